@@ -30,4 +30,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # The suites start the program, strace and outside tools beside themselves: a suite a core
 # oversubscribes the machine. Three suites for every four cores end as soon and cost a fifth
 # less CPU time (8 cores: 224 s and 1,225 CPU-s against 231 s and 1,548 CPU-s).
-ctest --test-dir build-test --output-on-failure -j "$((($(nproc) * 3 + 3) / 4))"
+# Each GoogleTest program writes its results to build-test/Testing/gtest/: ctest counts a
+# skipped test as passed, so the skipped ones are listed with their reasons after its summary.
+rm -rf build-test/Testing/gtest
+status=0
+ctest --test-dir build-test --output-on-failure -j "$((($(nproc) * 3 + 3) / 4))" || status=$?
+python3 tools/skipped_tests.py build-test/Testing/gtest || true
+exit "$status"

@@ -110,6 +110,10 @@ function(orvalis_add_library name)
   orvalis_use_unity(orv_${name})
 endfunction()
 
+# Each ctest entry of a GoogleTest program writes its results here as <entry>.xml (the brief
+# output names no skipped test; ./test.sh lists them with their reasons from these files).
+set(ORVALIS_GTEST_OUTPUT "--gtest_output=xml:${CMAKE_BINARY_DIR}/Testing/gtest")
+
 # orvalis_add_tests(NAME DEPS lib... [LIBS extra...] [SHARDS n])
 # One GoogleTest executable per tests/<subsystem>/ folder, built from every
 # *_test.cpp there (and tests/reference/*.cpp). It is registered as one ctest entry, or with
@@ -138,7 +142,7 @@ function(orvalis_add_tests name)
   orvalis_use_unity(test_${name})
   set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
-    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1 ${ORVALIS_GTEST_OUTPUT}/${name}.xml)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
     set(${name}_TESTS ${name} PARENT_SCOPE)
     return()
@@ -146,7 +150,7 @@ function(orvalis_add_tests name)
   set(tests)
   foreach(i RANGE 1 ${ARG_SHARDS})
     math(EXPR index "${i} - 1")
-    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1)
+    add_test(NAME ${name}_${i} COMMAND test_${name} --gtest_brief=1 ${ORVALIS_GTEST_OUTPUT}/${name}_${i}.xml)
     set_tests_properties(${name}_${i} PROPERTIES ENVIRONMENT
                          "${env};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
     list(APPEND tests ${name}_${i})

@@ -196,7 +196,8 @@ std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const 
       result = ReplaceSizePlaceholders(result, size);
     }
   }
-  if (result.find('%') != std::string::npos) result = ReplaceDatePlaceholders(result, false, Now());
+  if (result.find('%') != std::string::npos)
+    result = ReplaceDatePlaceholders(result, false, clock_ != nullptr ? clock_() : Now());
   return result;
 }
 

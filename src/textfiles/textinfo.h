@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/dates.h"
 #include "textfiles/linebreaks.h"
 
 namespace orv {
@@ -82,6 +83,9 @@ class TTextInfo {
   // placeholders and the size placeholders (the file's size, -1 when it is gone), and then
   // the date and time placeholders of the current local time.
   std::string ReplacePlaceholders(std::string_view templateText) const;
+  // The clock of the date and time placeholders (null: Now); tests give a fixed one.
+  using TClock = TDateTime (*)();
+  void SetClock(TClock clock) noexcept { clock_ = clock; }
   // Writes the filled template and a line end to standard output.
   void WriteToConsole(std::string_view templateText) const;
 
@@ -98,6 +102,7 @@ class TTextInfo {
   std::string firstChars_;
   std::int32_t readCodePage_ = 3;  // kCodePageAuto
   bool folder_ = false;
+  TClock clock_ = nullptr;
   std::string readFailure_;
 };
 

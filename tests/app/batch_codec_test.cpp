@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -548,10 +547,9 @@ struct FamilyRow {
 // Rows that Python's codecs can convert give Python's bytes and count (codec_rows_reference.py;
 // one run for the table).
 void CheckAgainstPython(const std::vector<FamilyRow>& rows) {
-  if (!test::HaveTool("python3")) {
-    std::cerr << "python3 is not installed: the rows are not checked against Python's codecs\n";
-    return;
-  }
+  // Reported as a skip of the calling test, whose other checks still run.
+  if (!test::HaveTool("python3"))
+    GTEST_SKIP() << "python3 is not installed: the rows are not checked against Python's codecs";
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   std::string lines;

@@ -415,23 +415,33 @@ int EnumerateReached(const ReachedCase& c, const std::string& root) {
   return cut;
 }
 
-// Every way of reaching a cut file, at every step of the rewrite that changes the disk.
-TEST(BatchGuards, ACutFileReachedOtherwiseIsRefused) {
-  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+// The rows of ReachedCases that work through a FUSE view, or the others; every row of them
+// enumerated.
+void EnumerateReachedRows(bool throughAView) {
   const auto started = std::chrono::steady_clock::now();
   for (const ReachedCase& c : ReachedCases()) {
+    if ((!c.killedView.empty() || !c.laterView.empty()) != throughAView) continue;
     SCOPED_TRACE(c.name);
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     const int cut = EnumerateReached(c, tree.Root());
-    if (cut < 0) {
-      std::printf("skipped, no FUSE mount can be made here: %s\n", c.name.c_str());
-      continue;
-    }
+    ASSERT_GE(cut, 0) << "the row's FUSE mount could not be made";
     EXPECT_GE(cut, 1) << "the file was never left cut";
     if (::testing::Test::HasFatalFailure()) return;
   }
   std::printf("%.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// Every way of reaching a cut file, at every step of the rewrite that changes the disk.
+TEST(BatchGuards, ACutFileReachedOtherwiseIsRefused) {
+  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+  EnumerateReachedRows(false);
+}
+
+TEST(BatchGuards, ACutFileReachedThroughAFuseViewIsRefused) {
+  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+  if (!test::BindMountsWork()) GTEST_SKIP() << test::kNoBindMount;
+  EnumerateReachedRows(true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -579,27 +589,27 @@ void RunStopPoint(const StopRow& row, const StopPlace& place, const std::string&
   EXPECT_TRUE(reported || survived || (!last && lost)) << r.err;
 }
 
-TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
-  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
-  const auto started = std::chrono::steady_clock::now();
+// The common folders of the stop rows: a scratch folder and a home open to every account.
+struct StopFolders {
   TempTree tree;
-  ASSERT_TRUE(tree.Ok());
-  ASSERT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
-  const std::string scratch = tree.Folder("scratch");
-  ASSERT_EQ(::chmod(scratch.c_str(), 0777), 0);
-  const std::string home = tree.Folder("home");
-  ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+  std::string scratch;
+  std::string home;
+  StopFolders() {
+    EXPECT_TRUE(tree.Ok());
+    EXPECT_EQ(::chmod(tree.Root().c_str(), 0755), 0);
+    scratch = tree.Folder("scratch");
+    EXPECT_EQ(::chmod(scratch.c_str(), 0777), 0);
+    home = tree.Folder("home");
+    EXPECT_EQ(::chmod(home.c_str(), 0777), 0);
+  }
+};
+
+// Each row stopped at every step of the copy in; the FUSE rows work through a bindfs view,
+// which must be mounted.
+void RunStopRows(const std::vector<StopRow>& rows, const StopFolders& f) {
+  const TempTree& tree = f.tree;
   const std::string fuseReal = tree.Folder("fuse");
-  const test::BindMount mounted(fuseReal, tree.Folder("mnt"));
-  const std::vector<StopRow> rows = {
-      {"an open that waits for the lease", StopSetup::kRootsFile, OtherProgram::kOpensAndAppends, false},
-      {"a FUSE view, written past it, the run stopped", StopSetup::kFuseView, OtherProgram::kWritesPast, true},
-      {"a FUSE view, nobody writes, the run stopped", StopSetup::kFuseView, OtherProgram::kNothing, true},
-      {"a FUSE view, written past it", StopSetup::kFuseView, OtherProgram::kWritesPast, false},
-      {"a team file of another owner, written meanwhile", StopSetup::kTeamFile, OtherProgram::kWritesPast, false},
-      {"a team file of another owner, written meanwhile, the run stopped", StopSetup::kTeamFile,
-       OtherProgram::kWritesPast, true},
-  };
+  std::optional<test::BindMount> mounted;
   std::map<StopSetup, std::vector<TracedCall>> recorded;
   int row = 0;
   for (const StopRow& r : rows) {
@@ -609,24 +619,54 @@ TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
     place.real = r.setup == StopSetup::kFuseView ? fuseReal : tree.Folder("r" + std::to_string(row));
     place.work = r.setup == StopSetup::kFuseView ? tree.Path("mnt") : place.real;
     if (r.setup == StopSetup::kTeamFile) place.as = kAsMember;
-    if (r.setup == StopSetup::kFuseView && !mounted.Ok()) {
-      std::printf("skipped, no FUSE mount can be made here: %s\n", r.name.c_str());
-      continue;
+    if (r.setup == StopSetup::kFuseView && !mounted) {
+      mounted.emplace(fuseReal, tree.Folder("mnt"));
+      ASSERT_TRUE(mounted->Ok()) << "bindfs did not mount " << fuseReal;
     }
     const std::string prefix = "r" + std::to_string(row++) + "p";
     if (recorded.count(r.setup) == 0) {
       MakeStopFile(r.setup, place.real + "/" + prefix + "0");
-      recorded[r.setup] = GuardsRecorded({"-batch", "lb=lf", place.name}, place.work + "/" + prefix + "0", scratch,
-                                         GuardsEnvironment(home), place.as);
+      recorded[r.setup] = GuardsRecorded({"-batch", "lb=lf", place.name}, place.work + "/" + prefix + "0", f.scratch,
+                                         GuardsEnvironment(f.home), place.as);
     }
     const std::vector<TracedCall> steps = CopyInSteps(recorded[r.setup]);
     ASSERT_GE(steps.size(), 4u);
     for (std::size_t k = 0; k < steps.size(); ++k) {
       SCOPED_TRACE(steps[k].name + " #" + std::to_string(steps[k].index));
-      RunStopPoint(r, place, prefix + std::to_string(k + 1), steps[k], k + 1 == steps.size(), scratch, home);
+      RunStopPoint(r, place, prefix + std::to_string(k + 1), steps[k], k + 1 == steps.size(), f.scratch, f.home);
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+TEST(BatchGuards, AnotherProgramDuringTheCopyInThroughAFuseView) {
+  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+  if (!test::BindMountsWork()) GTEST_SKIP() << test::kNoBindMount;
+  const auto started = std::chrono::steady_clock::now();
+  const StopFolders folders;
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  RunStopRows({{"a FUSE view, written past it, the run stopped", StopSetup::kFuseView, OtherProgram::kWritesPast, true},
+               {"a FUSE view, nobody writes, the run stopped", StopSetup::kFuseView, OtherProgram::kNothing, true},
+               {"a FUSE view, written past it", StopSetup::kFuseView, OtherProgram::kWritesPast, false}},
+              folders);
+  std::printf("%.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+TEST(BatchGuards, AnotherProgramDuringTheCopyIn) {
+  if (!test::StraceWorks() || !GuardsAccountsWork()) GTEST_SKIP() << "needs root, setpriv and strace";
+  const auto started = std::chrono::steady_clock::now();
+  const StopFolders folders;
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  RunStopRows(
+      {{"an open that waits for the lease", StopSetup::kRootsFile, OtherProgram::kOpensAndAppends, false},
+       {"a team file of another owner, written meanwhile", StopSetup::kTeamFile, OtherProgram::kWritesPast, false},
+       {"a team file of another owner, written meanwhile, the run stopped", StopSetup::kTeamFile,
+        OtherProgram::kWritesPast, true}},
+      folders);
+  if (::testing::Test::HasFatalFailure()) return;
+  const TempTree& tree = folders.tree;
+  const std::string& scratch = folders.scratch;
+  const std::string& home = folders.home;
 
   // The lease found taken back when the rewrite is done (an open that waited past the
   // kernel's lease break time went ahead): the file stays as it is, with its copy and mark,

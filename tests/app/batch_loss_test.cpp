@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -70,11 +72,14 @@ struct LossCase {
   std::string workDir = {};  // relative to the folder
 };
 
+// Rows that switch users need root and setpriv: without them the other rows run, and the
+// test is reported skipped with the names of those that could not.
 void RunLossCases(const std::vector<LossCase>& cases) {
+  std::string notRun;
   for (const LossCase& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.asNobody && !LossCanSwitchUser()) {
-      std::printf("skipped, needs root and setpriv: %s\n", c.name.c_str());
+      notRun += (notRun.empty() ? "" : "; ") + c.name;
       continue;
     }
     TempTree tree;
@@ -85,6 +90,7 @@ void RunLossCases(const std::vector<LossCase>& cases) {
     if (::testing::Test::HasFatalFailure()) continue;
     test::RunBatchCase(c, tree, kLossEnvironment, kLossAsNobody);
   }
+  if (!notRun.empty()) GTEST_SKIP() << "needs root and setpriv: " << notRun;
 }
 
 // Listed files, written files and their names: nothing listed or unlisted is overwritten
@@ -492,13 +498,17 @@ TEST(BatchLoss, OneFolderMountedTwice) {
   }
   tree.Folder("out-x");
   tree.Folder("out-y");
+  // Whether a bind mount can be made in a mount namespace of its own, asked of the system
+  // before the run, not read from what the run did.
+  const std::string mountable = "/usr/bin/unshare -m --propagation private /bin/sh -c 'mount --bind \"$0\" \"$1\"' '" +
+                                tree.Path("out-x") + "' '" + tree.Path("out-y") + "' >/dev/null 2>&1";
+  if (std::system(mountable.c_str()) != 0) GTEST_SKIP() << "no bind mount can be made in a mount namespace here";
   const std::vector<std::string> launcher = {
       "/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
       "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh", tree.Path("out-x"), tree.Path("out-y")};
-  const auto r = test::RunOrvalisProgram({"-batch", "x", "y", "lb=crlf", "delfile=1",
-                                          "save-folder=" + tree.Root() + "/out-%folder-1%"},
-                                         tree.Root(), tree.Root(), kLossEnvironment, launcher);
-  if (r.exitStatus == 0 && r.err.empty() && LossExists(tree.Path("x/f0.txt"))) GTEST_SKIP() << "no mount: " << r.err;
+  const auto r = test::RunOrvalisProgram(
+      {"-batch", "x", "y", "lb=crlf", "delfile=1", "save-folder=" + tree.Root() + "/out-%folder-1%"}, tree.Root(),
+      tree.Root(), kLossEnvironment, launcher);
   EXPECT_EQ(r.exitStatus, 1) << r.err;
   EXPECT_EQ(test::OutputLines(r.err).size(), static_cast<std::size_t>(kFiles)) << r.err;
   for (int i = 0; i < kFiles; ++i) {

@@ -26,6 +26,7 @@
 
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/stopped_by_state.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -59,6 +60,18 @@ bool OverlapOpenedBy(pid_t pid, const std::string& path) {
     if (std::filesystem::read_symlink(entry.path(), ec).string() == path) return true;
   }
   return false;
+}
+
+// Whether the run has a file below the folder open for writing: a rewrite under way.
+bool OverlapWritesBelow(pid_t pid, const std::string& folder, const std::string& except) {
+  return !test::FilesWrittenBelow(pid, folder, except).empty();
+}
+
+// Stops the run the n-th time (from 0) it is seen writing a file below the folder; false when
+// it ended first.
+bool OverlapStopWhileWriting(pid_t pid, const std::string& folder, const std::string& except, int n) {
+  return test::StopWhen(
+      pid, [&] { return OverlapWritesBelow(pid, folder, except); }, n);
 }
 
 // Text as UTF-16LE.
@@ -137,9 +150,11 @@ TEST(BatchOverlap, TwoRunsOverTheSameFiles) {
 // Appended before the run read the file, it is converted with the rest; after the run
 // replaced the file, it follows the new text; in between, the run reports the change and
 // leaves the file as it is, with the line. The moment is random over the time the run holds
-// the file, or the moment the run is seen rewriting a file with a second name in place; the
-// other program opens the file for each line (a rewrite in place keeps it waiting), or
-// keeps it open from before the run: a file with a second name is then not rewritten at all.
+// the file, the run stopped there (every thread) until the line is in, with one trial of each
+// such row stopped where the run is seen writing the file; or the moment the run is seen
+// rewriting a file with a second name in place. The other program opens the file for each
+// line (a rewrite in place keeps it waiting), or keeps it open from before the run: a file
+// with a second name is then not rewritten at all.
 TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   std::string text;
   while (text.size() < (std::size_t{4} << 20)) text += "eine Zeile mit etwas Text darin\n";
@@ -193,7 +208,9 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
   for (const AppendCase& c : cases) {
     SCOPED_TRACE(c.name);
     int seen[3] = {0, 0, 0};
-    for (int trial = 0; trial < 4; ++trial) {
+    int cut = 0;  // trials whose line went in while the run was writing the file
+    for (int trial = 0, attempts = 0; trial < 4; ++attempts) {
+      ASSERT_LT(attempts, 40) << "the runs ended before the moments drawn";
       TempTree tree;
       ASSERT_TRUE(tree.Ok());
       tree.File("f.txt", text);
@@ -202,6 +219,24 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
       }
       const int keptOpen = c.keptOpen ? ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND) : -1;
       const test::StartedProgram run = startAndWaitForTheOpen(tree);
+      const std::string root = std::filesystem::canonical(tree.Root()).string();
+      // A random moment stops the run (every thread) there, so that the line goes in while it
+      // holds the file; the last trial's moment is one the run is seen writing the file.
+      bool stopped = false;
+      if (!c.whileRewritten && trial < 3) {
+        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));
+        stopped = test::StopProgram(run.pid);
+        if (!stopped) {
+          // Ended before the moment: drawn again.
+          (void)test::FinishOrvalisProgram(run);
+          continue;
+        }
+        if (OverlapWritesBelow(run.pid, root, root + "/.none")) ++cut;
+      } else if (!c.whileRewritten) {
+        stopped = OverlapStopWhileWriting(run.pid, root, root + "/.none", 0);
+        EXPECT_TRUE(stopped) << "the run ended before it was seen writing the file";
+        if (stopped) ++cut;
+      }
       if (c.whileRewritten) {
         siginfo_t ended {};
         const auto hang = std::chrono::steady_clock::now() + test::kHangBound;
@@ -213,13 +248,28 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
             break;
           }
         }
-      } else {
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<std::int64_t>(0, heldMicros)(random)));
       }
-      const int fd = keptOpen >= 0 ? keptOpen : ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND);
-      ASSERT_GE(fd, 0);
-      ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-      ::close(fd);
+      if (stopped) {
+        // Another process appends (its open may wait for the run's lease); the run goes on
+        // once it has, or waits.
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+          const int fd = keptOpen >= 0 ? keptOpen : ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND);
+          ::_exit(fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1);
+        }
+        EXPECT_GT(writer, 0);
+        EXPECT_TRUE(writer > 0 && test::EndedOrWaitsForALease(writer));
+        (void)::kill(run.pid, SIGCONT);
+        int status = 0;
+        EXPECT_TRUE(writer > 0 && ::waitpid(writer, &status, 0) == writer && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0);
+        if (keptOpen >= 0) ::close(keptOpen);
+      } else {
+        const int fd = keptOpen >= 0 ? keptOpen : ::open(tree.Path("f.txt").c_str(), O_WRONLY | O_APPEND);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        if (fd >= 0) ::close(fd);
+      }
       const test::ProgramResult r = test::FinishOrvalisProgram(run);
       const std::string bytes = ReadBytes(tree.Path("f.txt"));
       if (r.exitStatus == 0) {
@@ -240,15 +290,20 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
         EXPECT_EQ(OverlapStat(tree.Path("f.txt")).st_ino, OverlapStat(tree.Path("g.txt")).st_ino);
       }
       EXPECT_EQ(test::WriterFilesIn(tree.Root()), std::vector<std::string>{});
+      ++trial;
     }
-    std::printf("%s: appended before the read %d, while converted %d, after the write %d\n", c.name.c_str(), seen[0],
-                seen[1], seen[2]);
+    if (!c.whileRewritten) EXPECT_GE(cut, 1) << "no line went in while the run wrote the file";
+    std::printf("%s: appended before the read %d, while converted %d, after the write %d; %d while it wrote\n",
+                c.name.c_str(), seen[0], seen[1], seen[2], cut);
   }
 }
 
-// SIGTERM at moments spread over runs that rewrite many files in place on several threads
-// (some with a second name): every file keeps its old bytes or has all its new ones, and no
-// temporary file or old content stays unless a line names it, whole and escaped.
+// SIGTERM at moments spread over runs that rewrite many files on several threads (some with a
+// second name, rewritten in place), each a moment the run is stopped (every thread) with a
+// file open for writing: every run is cut off in a rewrite, every file keeps its old bytes or
+// has all its new ones, and no temporary file or old content stays unless a line names it,
+// whole and escaped. The moment is the n-th time the run is seen so, n drawn at random; every
+// other run is cut off in a rewrite in place.
 TEST(BatchOverlap, SigtermAtRandomMoments) {
   constexpr int kFiles = 240;
   std::string text;
@@ -266,33 +321,41 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
     }
   };
   const std::vector<std::string> args = {"-batch", ".", "filter-ext=txt", "enc-read=windows-1252", "enc=utf-16le"};
-  std::int64_t runMicros = 0;
-  {
-    TempTree tree;
-    ASSERT_TRUE(tree.Ok());
-    setup(tree);
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = test::RunOrvalisProgram(args, tree.Root(), tree.Root(), kOverlapEnvironment);
-    runMicros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(r.exitStatus, 0) << r.err;
-  }
   std::mt19937 random(15);
-  int stopped = 0;
   for (int trial = 0; trial < 10; ++trial) {
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     setup(tree);
     // The run writes its output to files outside the folder it converts.
     const std::string scratch = tree.Folder(".scratch");
-    const auto delay = std::uniform_int_distribution<std::int64_t>(0, runMicros)(random);
+    const std::string root = std::filesystem::canonical(tree.Root()).string();
+    const int skip = std::uniform_int_distribution<int>(0, 30)(random);
     const test::StartedProgram run = test::StartOrvalisProgram(args, scratch, tree.Root(), kOverlapEnvironment);
-    ::usleep(static_cast<useconds_t>(delay));
-    (void)::kill(run.pid, SIGTERM);
+    // Every other trial is cut off in a rewrite in place (a file with a second name written
+    // through its own name, not a temporary file or the copy of its old bytes).
+    const bool inPlace = trial % 2 == 0;
+    const bool cut = test::StopWhen(
+        run.pid,
+        [&] {
+          for (const test::WrittenFile& file : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
+            const std::string name = std::filesystem::path(file.path).filename().string();
+            if (!inPlace || (!name.starts_with("#") && name.find(".tmp-") == std::string::npos &&
+                             !name.starts_with(".orvalis-old-"))) {
+              return true;
+            }
+          }
+          return false;
+        },
+        skip);
+    if (cut) {
+      (void)::kill(run.pid, SIGTERM);
+      (void)::kill(run.pid, SIGCONT);
+    }
     int signal = 0;
     const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
-    if (signal == SIGTERM) ++stopped;
-    EXPECT_TRUE(signal == SIGTERM || r.exitStatus == 0) << "trial " << trial << ": " << r.err;
+    EXPECT_TRUE(cut) << "trial " << trial << ": the run ended before it was seen rewriting a file"
+                     << (inPlace ? " in place " : " ") << skip + 1 << " times";
+    EXPECT_EQ(signal, SIGTERM) << "trial " << trial << ": " << r.err;
     for (const std::string& name : test::WriterFilesIn(tree.Root())) {
       EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";
     }
@@ -314,7 +377,6 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
       }
     }
   }
-  std::printf("%d of 10 runs stopped by the signal\n", stopped);
 }
 
 // SIGKILL while a file with two names is rewritten in place, between the two pieces of its

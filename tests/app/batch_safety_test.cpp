@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "app/batch_case.h"
 #include "app/bind_mount.h"
 #include "app/run_program.h"
+#include "app/stopped_by_state.h"
 #include "app/traced_run.h"
 #include "common/test_util.h"
 #include "filesearch/temp_tree.h"
@@ -437,16 +440,11 @@ std::vector<SafetyCase> Cases() {
   return cases;
 }
 
-TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
-  const bool root = ::geteuid() == 0;
-  const bool canSwitch = root && ::access(kAsNobody.front().c_str(), X_OK) == 0;
+// The rows that change owners or switch users (they need root and setpriv), or the others.
+void RunSafetyCases(bool ofOtherUsers) {
   for (const SafetyCase& c : Cases()) {
+    if ((c.asNobody || c.name.find("owner") != std::string::npos) != ofOtherUsers) continue;
     SCOPED_TRACE(c.name);
-    // Cases that change owners or switch users need root (and setpriv).
-    if ((c.asNobody || c.name.find("owner") != std::string::npos) && !canSwitch) {
-      std::printf("skipped, needs root and setpriv: %s\n", c.name.c_str());
-      continue;
-    }
     TempTree tree;
     ASSERT_TRUE(tree.Ok());
     tree.File("l1.txt", kLatin1);
@@ -454,6 +452,15 @@ TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
     if (::testing::Test::HasFatalFailure()) continue;
     test::RunBatchCase(c, tree, kEnvironment, kAsNobody);
   }
+}
+
+TEST(BatchSafety, NoFileIsLostClobberedOrSkippedSilently) {
+  RunSafetyCases(false);
+}
+
+TEST(BatchSafety, NoFileOfAnotherUserIsLostClobberedOrSkippedSilently) {
+  if (::geteuid() != 0 || ::access(kAsNobody.front().c_str(), X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  RunSafetyCases(true);
 }
 
 // A run stopped by a signal leaves no temporary file behind, and while it works a temporary
@@ -491,6 +498,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
       const std::vector<test::TracedCall> calls = test::RecordedCalls(args, place.folder, "all", recorded, true);
       ASSERT_EQ(Hex(ReadBytes(place.folder + "/f.txt").substr(0, 64)), Hex(converted.substr(0, 64)));
       std::vector<test::TracedCall> changes;
+      std::vector<test::TracedCall> pieces;  // the writes of the large file's pieces
       int ambiguous = 0;
       for (const test::TracedCall& call : calls) {
         const test::DiskEffect effect = test::DiskEffectOf(call);
@@ -500,31 +508,73 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
         if (effect != test::DiskEffect::kChanges || call.line.find(recorded) != std::string::npos) continue;
         const bool intoTheTemporary =
             call.line.find("/#") != std::string::npos || call.line.find(".tmp-") != std::string::npos;
-        if (text == big && !(call.name == "write" && intoTheTemporary)) continue;
-        if (test::OnlyThisCallCounts(calls, call)) {
+        if (text == big) {
+          if (call.name == "write" && intoTheTemporary) pieces.push_back(call);
+        } else if (test::OnlyThisCallCounts(calls, call)) {
           changes.push_back(call);
         } else {
           ++ambiguous;
         }
       }
-      // One write into the temporary file and what names it, at the least.
-      ASSERT_GE(changes.size(), text == big ? 1u : 3u);
+      // The points: after each call that changes the disk; for the large file after each of
+      // its pieces, whose writes go in on more than one thread and so cannot be told apart by
+      // their counts: the run is stopped where the temporary file is as long as the pieces
+      // written so far.
+      struct StopPoint {
+        std::string line;
+        const test::TracedCall* call = nullptr;
+        off_t written = 0;
+      };
+      std::vector<StopPoint> points;
+      off_t written = 0;
+      for (const test::TracedCall& piece : pieces) {
+        written += test::TracedWriteCount(piece.line);
+        points.push_back({piece.line, nullptr, written});
+      }
+      for (const test::TracedCall& call : changes) points.push_back({call.line, &call, 0});
+      // A write into the temporary file and what names it, at the least; a large file in pieces.
+      ASSERT_GE(points.size(), text == big ? 2u : 3u);
+      if (text == big) {
+        ASSERT_EQ(written, static_cast<off_t>(converted.size()));
+      }
       // SIGINT and SIGHUP once, where a temporary name is there first.
       std::size_t named = 0;
-      while (named < changes.size() && changes[named].line.find(".tmp-") == std::string::npos) ++named;
-      for (std::size_t point = 0; point < changes.size(); ++point) {
-        const test::TracedCall& at = changes[point];
+      while (named < points.size() && points[named].line.find(".tmp-") == std::string::npos) ++named;
+      for (std::size_t point = 0; point < points.size(); ++point) {
+        const StopPoint& at = points[point];
         for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
           if (signal != SIGTERM && point != named) continue;
           SCOPED_TRACE("stopped after " + at.line + ", then signal " + std::to_string(signal));
           const std::string name =
               "/c" + std::to_string(cases) + "-" + std::to_string(point) + "-" + std::to_string(signal);
-          const std::string folder = place.folder + name;
-          const std::string physical = place.physical + name;
-          std::filesystem::create_directories(folder);
-          test::WriteBytes(folder + "/f.txt", text);
-          test::StoppedRun run(args, scratch, folder, at);
-          ASSERT_TRUE(run.Stopped()) << run.Where();
+          std::string folder = place.folder + name;
+          std::string physical = place.physical + name;
+          std::optional<test::StoppedRun> byCall;
+          std::optional<test::StateStoppedRun> byState;
+          if (at.call != nullptr) {
+            std::filesystem::create_directories(folder);
+            test::WriteBytes(folder + "/f.txt", text);
+            byCall.emplace(args, scratch, folder, *at.call);
+            ASSERT_TRUE(byCall->Stopped()) << byCall->Where();
+          } else {
+            // Run again until a stop lands between this piece and the next (bounded against a
+            // hang): the run waits there only as long as the next piece takes.
+            for (int attempt = 0; attempt < 30 && !(byState && byState->Stopped()); ++attempt) {
+              if (byState) (void)byState->End(SIGKILL);
+              folder = place.folder + name + "-" + std::to_string(attempt);
+              physical = place.physical + name + "-" + std::to_string(attempt);
+              std::filesystem::create_directories(folder);
+              test::WriteBytes(folder + "/f.txt", text);
+              const std::string watched = std::filesystem::canonical(folder).string();
+              byState.emplace(args, scratch, folder, kEnvironment, [&](pid_t pid) {
+                for (const test::WrittenFile& file : test::FilesWrittenBelow(pid, watched, "")) {
+                  if (file.size == at.written) return true;
+                }
+                return false;
+              });
+            }
+            ASSERT_TRUE(byState->Stopped()) << "no stop after " << at.written << " bytes in 30 runs";
+          }
           for (const std::string& left : test::WriterFilesIn(physical)) {
             const struct stat st = StatOf(physical + "/" + left);
             const std::string bytes = ReadBytes(physical + "/" + left);
@@ -541,7 +591,7 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
                                     [&](const std::string& n) { return ReadBytes(physical + "/" + n) == text; }));
           }
           int endedBy = 0;
-          const test::ProgramResult r = run.End(signal, &endedBy);
+          const test::ProgramResult r = byCall ? byCall->End(signal, &endedBy) : byState->End(signal, &endedBy);
           EXPECT_EQ(endedBy, signal) << r.err;
           // Only the old file may stay, whole, where a line names it (moved aside, it could
           // not be put back once the new file had the name).
@@ -555,8 +605,8 @@ TEST(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
       }
       std::printf(
           "%s: stopped after each of %zu calls that change the disk (%d more that other threads' "
-          "counts would hide)\n",
-          kind.c_str(), changes.size(), ambiguous);
+          "counts would hide) and %zu pieces\n",
+          kind.c_str(), changes.size(), ambiguous, pieces.size());
       ++cases;
     }
   }

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace orv::test {
 
@@ -53,5 +55,24 @@ class FatMount : public FuseMount {
   FatMount(const std::string& image, const std::string& mount)
       : FuseMount("/usr/bin/fusefat", "-o rw+ " + image + " " + mount, mount, image) {}
 };
+
+// Whether a bindfs mount can be made here, found out once with a mount of an empty folder.
+inline bool BindMountsWork() {
+  static const bool works = [] {
+    char folder[] = "/tmp/orvalis-bindfs-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) return false;
+    const std::string source = std::string(folder) + "/source";
+    const std::string mount = std::string(folder) + "/mount";
+    bool mounted = ::mkdir(source.c_str(), 0700) == 0 && ::mkdir(mount.c_str(), 0700) == 0;
+    if (mounted) mounted = BindMount(source, mount).Ok();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return mounted;
+  }();
+  return works;
+}
+
+// Why a test of a FUSE view is skipped.
+inline constexpr const char* kNoBindMount = "no FUSE mount can be made here (needs root, bindfs and /dev/fuse)";
 
 }  // namespace orv::test

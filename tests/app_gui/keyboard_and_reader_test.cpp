@@ -205,5 +205,87 @@ TEST_F(KeyboardAndReaderTest, EveryWindowIsNamedAndTabbedInReadingOrder) {
   }
 }
 
+// The focus Tab gives in turn from the stop named first, until it comes back there (a field
+// that keeps Tab for itself is left with Ctrl+Tab, as its user leaves it): the names heard.
+std::vector<std::string> TabOrderFrom(QWidget& form, const std::string& first) {
+  QWidget* start = nullptr;
+  for (QWidget* w : form.findChildren<QWidget*>())
+    if (start == nullptr && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) != 0 && HeardName(w) == first)
+      start = w;
+  if (start == nullptr) return {"no field named '" + first + "'"};
+  start->setFocus(Qt::TabFocusReason);
+  std::vector<std::string> heard;
+  for (int i = 0; i < 60; ++i) {
+    QWidget* focus = form.focusWidget();
+    if (focus == nullptr || (i > 0 && focus == start)) break;
+    heard.push_back(HeardName(focus));
+    QTest::keyClick(focus, Qt::Key_Tab);
+    if (form.focusWidget() == focus) QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+  }
+  // Shift+Tab from the first goes round to the last.
+  start->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(start, Qt::Key_Backtab);
+  if (form.focusWidget() != nullptr && !heard.empty() && HeardName(form.focusWidget()) != heard.back())
+    heard.push_back("Shift+Tab from the first goes to '" + HeardName(form.focusWidget()) + "'");
+  return heard;
+}
+
+// Tab orders as a reader sees these windows, written out: line by line from the top, within a
+// line from the left (in Arabic from the right), two panels side by side one after the other;
+// a group of radio buttons is one stop. Not derived from the rule that moves the focus.
+TEST_F(KeyboardAndReaderTest, WindowsAreTabbedInTheOrderAReaderSeesThem) {
+  struct Expected {
+    const char* window;
+    std::vector<std::string> english;
+    std::vector<std::string> arabic;
+  };
+  const std::vector<Expected> windows = {
+      // The list and its buttons on the left (on the right in Arabic), the filters beside it.
+      {"code page dialog",
+       {"Code Pages", "Cancel", "OK", "Character Map", "Name", "Family", "Alphabet", "Region", "Byte Length", "Base",
+        "Supported Ranges", "Supported Languages", "Supported Characters", "Number of Characters", "Options",
+        "Reset Filter"},
+       {"Code Pages", "إلغاء", "موافق", "Character Map", "الاسم", "Family", "Alphabet", "Region", "Byte Length", "Base",
+        "Supported Ranges", "Supported Languages", "Supported Characters", "عدد الأحرف الكلي", "خيارات",
+        "Reset Filter"}},
+      // One column of fields, then the row of buttons.
+      {"filter dialog",
+       {"Name", "Match Case", "Ignore Diacritics", "Consider only Whole Words (Beginning)",
+        "Consider only Whole Words (End)", "Name has to start with the Search Term",
+        "Name has to end with the Search Term", "Total Name has to match", "Interpret as Regular Expression",
+        "File Extension", "Search Subfolders", "Include Hidden Files and Folders", "Only Text Files", "Reset", "Cancel",
+        "OK"},
+       {"الاسم", "مطابقة حالة الأحرف", "Ignore Diacritics", "Consider only Whole Words (Beginning)",
+        "Consider only Whole Words (End)", "الاسم has to start with the Search Term",
+        "الاسم has to end with the Search Term", "Total الاسم has to match", "تفسير كتعبير نمطي", "امتداد الملف",
+        "البحث في المجلدات الفرعية", "تضمين الملفات والمجلدات المخفية", "الملفات النصية فقط", "إعادة تعيين", "إلغاء",
+        "موافق"}},
+      // Cancel and OK at one end of the row, Reset at the other.
+      {"columns dialog",
+       {"Visibility and Order", "Cancel", "OK", "Reset"},
+       {"الظهور والترتيب", "إلغاء", "موافق", "إعادة تعيين"}},
+      {"question", {"Yes", "Cancel"}, {"نعم", "إلغاء"}},
+      // The radio buttons are one stop.
+      {"auto start dialog", {"No Auto Start", "Save", "Cancel"}, {"دون تشغيل تلقائي", "حفظ", "إلغاء"}},
+  };
+  for (const TLanguageId id : {kLangIdEN, kLangIdAR}) {
+    SCOPED_TRACE(LanguageIdToCode(id));
+    window->SetLanguage(id);
+    for (const Expected& expected : windows) {
+      const std::vector<std::string>& order = id == kLangIdAR ? expected.arabic : expected.english;
+      int looked = 0;
+      for (const test::TProgramWindow& entry : test::ProgramWindows()) {
+        if (std::string(entry.name) != expected.window) continue;
+        ++looked;
+        EXPECT_TRUE(test::LookAtProgramWindow(
+            *window, dir, entry,
+            [&](QWidget& form) { EXPECT_EQ(TabOrderFrom(form, order.front()), order) << expected.window; }))
+            << expected.window << " not shown";
+      }
+      EXPECT_EQ(looked, 1) << expected.window;
+    }
+  }
+}
+
 }  // namespace keyboard_and_reader_test
 }  // namespace orv

@@ -41,6 +41,15 @@ class TShowLog : public QObject {
   QWidget* settings_;
 };
 
+// Delivers what the last steps set off (the platform's activations, posted events), without
+// waiting for any window to be active on the way: then the active window is the end state.
+void DeliverStackingEvents() {
+  for (int pass = 0; pass < 3; ++pass) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
 class SettingsWindowStackingTest : public test::ShownWindowTest {
  protected:
   TSOWindow* Open(std::int32_t page) {
@@ -52,7 +61,8 @@ class SettingsWindowStackingTest : public test::ShownWindowTest {
 TEST_F(SettingsWindowStackingTest, AlwaysOnTopKeepsTheSettingsWindowAboveTheMainWindow) {
   TSOWindow* settings = Open(kSoPageSystemIntegration);
   ASSERT_NE(settings, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(settings, 60000));
+  DeliverStackingEvents();
+  ASSERT_EQ(QApplication::activeWindow(), settings);
   auto* box = settings->findChild<QAbstractButton*>(QStringLiteral("so_entry_12"));
   ASSERT_NE(box, nullptr);
   for (const bool on : {true, false}) {
@@ -78,7 +88,8 @@ TEST_F(SettingsWindowStackingTest, AlwaysOnTopKeepsTheSettingsWindowAboveTheMain
     ASSERT_NE(settings->windowHandle(), nullptr);
     EXPECT_EQ(settings->windowHandle()->transientParent(), window->windowHandle());
     EXPECT_EQ(settings->focusWidget(), box);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(settings, 60000));
+    DeliverStackingEvents();
+    EXPECT_EQ(QApplication::activeWindow(), settings);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 
@@ -116,5 +118,24 @@ inline std::string RunCommand(const std::string& command) {
 inline bool HaveTool(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+// What a test could not run here (rows of its table, cross-checks whose tool is missing), each
+// with why. The test runs the rest, then reports itself skipped with the list, never passed as
+// if everything had run:  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();  at its end.
+class NotRunHere {
+ public:
+  void Add(const std::string& what) {
+    if (std::find(items_.begin(), items_.end(), what) == items_.end()) items_.push_back(what);
+  }
+  bool Empty() const { return items_.empty(); }
+  std::string Text() const {
+    std::string text = "not run here: ";
+    for (std::size_t i = 0; i < items_.size(); ++i) text += (i == 0 ? "" : "; ") + items_[i];
+    return text;
+  }
+
+ private:
+  std::vector<std::string> items_;
+};
 
 }  // namespace orv::test

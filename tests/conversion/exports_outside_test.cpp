@@ -37,7 +37,7 @@ TEST(ExportsOutside, TableActionsKeepCellsWithLineBreaksInOneRow) {
 print(list(csv.reader(open(sys.argv[1], newline=''))))
 )";
   std::string out;
-  if (!test::RunPythonReader(dir, kCsv, " " + (dir / "out.csv"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kCsv, " " + (dir / "out.csv"), out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, "[['id', 'note'], ['1', 'first line\\nsecond line'], ['2', 'PLAIN'], ['3', 'a\\rb']]\n");
 }
 
@@ -71,7 +71,8 @@ TEST(ExportsOutside, DocumentsHaveAParagraphForEveryLine) {
     expected += std::string(c.paragraphs) + "\n" + c.paragraphs + "\n";
   }
   std::string out;
-  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, files, out))
+    GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 

@@ -62,7 +62,7 @@ TEST(JoinCodePages, TheJoinedFileHoldsTheWholeText) {
               "print('" + c.out + "', got == ''.join(src(n) for n in " + names + "))\n";
   }
   std::string out;
-  if (!test::RunPythonReader(dir, script, " '" + dir.path() + "'", out)) GTEST_SKIP() << "python3 is missing";
+  if (!test::RunPythonReader(dir, script, " '" + dir.path() + "'", out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, "u8-w.txt True\nw-u8.txt True\nw-a.txt True\na-w.txt True\nw-w.txt True\n");
 }
 

@@ -158,7 +158,7 @@ TEST(MarkupOutside, TreeActionsKeepRealDocumentsAsOtherReadersReadThem) {
   std::string out;
   const std::string arguments =
       std::string(" '") + ORVALIS_PROBE + "' '" + ORVALIS_TEST_DATA + "/markup' '" + dir.path() + "'";
-  if (!test::RunPythonReader(dir, kCompare, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kCompare, arguments, out)) GTEST_SKIP() << "python3 is not installed";
   // 6 XML documents with the list that changes nothing and 2 case changes; 3 HTML readings
   // with 3 lists.
   EXPECT_EQ(out, "checked 27\n");

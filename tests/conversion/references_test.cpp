@@ -336,6 +336,7 @@ TEST_F(ReferencesTest, TreeEditsTakeTheCharactersReferencesStandFor) {
     if (xmllint && c.content.starts_with("<r>"))
       EXPECT_EQ(test::RunCommand("xmllint --noout '" + out + "' 2>&1"), "") << c.list;
   }
+  if (!xmllint) GTEST_SKIP() << "the results not read by xmllint: it is not installed";
 }
 
 TEST_F(ReferencesTest, PlaceholdersInTargetPathsStayInTheirSegment) {

@@ -77,7 +77,7 @@ TEST(TablesOutside, LineBreaksInsideQuotesEndNoRow) {
   std::string out;
   if (!test::RunPythonReader(dir, test::kDocumentParagraphsScript, " " + (dir / "m.docx") + " " + (dir / "m.odt"),
                              out)) {
-    GTEST_SKIP() << "python3 is missing: " << out;
+    GTEST_SKIP() << "python3 is not installed";
   }
   EXPECT_EQ(out, "['a', 'b', 'c', 'd']\n['a', 'b', 'c', 'd']\n");
 }
@@ -95,7 +95,10 @@ TEST(TablesOutside, JoinedSheetsHoldTheJoinedRows) {
   if (!test::SofficeConvert(dir, "csv", {dir / "t.xlsx", dir / "u.ods"}, dir / "lo", log)) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
-  if (!std::filesystem::exists(dir / "lo/t.csv")) GTEST_SKIP() << "LibreOffice Calc is not installed: " << log;
+  if (!std::filesystem::exists(dir / "lo/t.csv")) {
+    ASSERT_FALSE(test::SofficeReads("csv")) << "LibreOffice Calc read no sheet from t.xlsx: " << log;
+    GTEST_SKIP() << "LibreOffice Calc is not installed";
+  }
   EXPECT_EQ(PythonRows(dir, " " + (dir / "lo/t.csv") + " " + (dir / "lo/u.csv") + " " + (dir / "v.csv")),
             "[['a', 'b'], ['1', '2'], ['6', '7']]\n"
             "[['a', 'b'], ['1', '2'], ['6', '7']]\n"
@@ -196,7 +199,7 @@ print(got == rows[1:], len(got))
 )";
   std::string out;
   if (!test::RunPythonReader(dir, kMySql, " " + (dir / "t.sql") + " " + (dir / "t.csv"), out)) {
-    GTEST_SKIP() << "python3 is missing: " << out;
+    GTEST_SKIP() << "python3 is not installed";
   }
   EXPECT_EQ(out, "table ['select', 'from', 'order', '1st', '5', 'a b', 'Table', '`x`', 'plain_1']\nTrue 2\n")
       << test::ReadBytes(dir / "t.sql");
@@ -217,7 +220,7 @@ tags = [c.tag for c in row]
 print(len(tags), len(set(tags)), [c.text for c in row])
 )";
   std::string out;
-  if (!test::RunPythonReader(dir, kXml, " " + (dir / "t.xml"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kXml, " " + (dir / "t.xml"), out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, "6 6 ['1', '2', '3', '4', '5', '6']\n");
 }
 
@@ -282,7 +285,7 @@ if office:
 )";
   std::string out;
   if (!test::RunPythonReader(dir, kParts, " '" + dir.path() + "' " + (office ? "1" : "0"), out))
-    GTEST_SKIP() << "python3 is missing: " << out;
+    GTEST_SKIP() << "python3 is not installed";
   std::string expected =
       "[['x?y', '??z'], ['nul?', '?\?'], ['last', 'row']]\n"
       "[['a', 'b'], ['x?y', '??z'], ['nul?', '?\?'], ['last', 'row']]\n"
@@ -295,7 +298,11 @@ if office:
         "'a,b\\nx?y,??z\\nnul?,??\\nlast,row\\n'\n";
   }
   EXPECT_EQ(out, expected);
-  if (!office) GTEST_SKIP() << "LibreOffice (soffice, Calc and Writer) is not installed: " << log;
+  if (!office && !test::SofficeProgram().empty()) {
+    ASSERT_FALSE(test::SofficeReads("csv") && test::SofficeReads("txt"))
+        << "LibreOffice Calc and Writer are installed but read none of sx.xlsx, so.ods, d.docx, o.odt: " << log;
+  }
+  if (!office) GTEST_SKIP() << "LibreOffice (soffice, Calc and Writer) is not installed";
 }
 
 // The replacement of the code page settings is what takes their place ("" drops them, and a
@@ -462,7 +469,7 @@ for path in sys.argv[1:]:
     print(ascii(''.join(out).strip()))
 )PY";
   std::string out;
-  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, "'x\\x81\\x8d\\x8f\\x90\\x9d\\u20ac'\n'\\u05ba\\u05d0&'\n'\\x81\\u0391'\n'aA'\n'%%'\n");
 }
 
@@ -502,7 +509,7 @@ for path in sys.argv[1:]:
     print(ascii(' '.join(out)))
 )PY";
   std::string out;
-  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kRead, files, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out,
             "'root row \\u0416\\u0443\\u043a Jos\\xe9 \\u042e\\u043b\\u0430 \\u20ac'\n"
             "'root row \\u0416\\u0443\\u043a=Jos\\xe9 \\u042e\\u043b\\u0430=\\u20ac'\n"
@@ -611,7 +618,7 @@ print('read', len(sys.argv) - 3)
   std::string out;
   const std::string lint = test::HaveTool("xmllint") ? "1" : "0";
   if (!test::RunPythonReader(dir, kReader, " '" + dir.path() + "' " + lint + listing, out)) {
-    GTEST_SKIP() << "python3 is missing: " << out;
+    GTEST_SKIP() << "python3 is not installed";
   }
   EXPECT_EQ(out, "read " + std::to_string(pages) + "\n");
   // Written in the target encoding (UTF-8 needs no declaration): US-ASCII, the ANSI page, the

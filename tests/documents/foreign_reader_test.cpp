@@ -108,7 +108,7 @@ TEST(ForeignReader, SheetCellsAndTheTableExportArriveUnchanged) {
   }
 
   std::string out;
-  if (!test::RunPythonReader(dir, kReader, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kReader, arguments, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 

@@ -185,7 +185,7 @@ for path in sys.argv[1:]:
 )";
   test::TempFolder py;
   std::string out;
-  if (!test::RunPythonReader(py, kParse, files, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(py, kParse, files, out)) GTEST_SKIP() << "python3 is not installed";
   std::string expected;
   for (const Case& c : cases) expected += c.expatReads ? "ok " : "broken ";
   EXPECT_EQ(out, expected);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,24 @@ inline bool SofficeConvert(const TempFolder& /*dir*/, const std::string& filter,
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, n);
   ::pclose(pipe);
   return true;
+}
+
+// Whether LibreOffice's component for a kind of file is installed ("csv": Calc, "txt":
+// Writer): a file of one line that it must convert to its own format. Asked where a converted
+// file is missing, so that a file of ours it cannot read fails its test instead of being taken
+// for a missing component. Found out once a test program.
+inline bool SofficeReads(const std::string& kind) {
+  static std::map<std::string, bool> known;
+  const auto found = known.find(kind);
+  if (found != known.end()) return found->second;
+  const TempFolder dir;
+  std::string log;
+  WriteBytes(dir / ("probe." + kind), "a,b\n");
+  const std::string own = kind == "csv" ? "ods" : "odt";
+  const bool reads = SofficeConvert(dir, own, {dir / ("probe." + kind)}, dir / "out", log) &&
+                     std::filesystem::exists(dir / ("out/probe." + own));
+  known[kind] = reads;
+  return reads;
 }
 
 }  // namespace orv::test

@@ -63,9 +63,13 @@ std::string LibreOfficeCsvRows(const test::TempFolder& dir, const std::string& n
   std::string log;
   if (!test::SofficeConvert(dir, "csv", {dir / name}, dir / "lo", log)) return "LibreOffice (soffice) is not installed";
   const std::string csvName = dir / ("lo/" + name.substr(0, name.rfind('.')) + ".csv");
-  if (!std::filesystem::exists(csvName)) return "LibreOffice Calc is not installed (libreoffice-calc-nogui): " + log;
+  if (!std::filesystem::exists(csvName)) {
+    if (!test::SofficeReads("csv")) return "LibreOffice Calc is not installed (libreoffice-calc-nogui)";
+    ADD_FAILURE() << "LibreOffice Calc read no sheet from " << name << ": " << log;
+    return {};
+  }
   TDocCSV csv;
-  if (!csv.LoadFromFile(csvName)) return "LibreOffice's CSV cannot be read";
+  if (!csv.LoadFromFile(csvName)) ADD_FAILURE() << "LibreOffice's CSV of " << name << " cannot be read";
   csv.GetRows(rows);
   return {};
 }
@@ -122,7 +126,7 @@ for path in sys.argv[1:]:
         print(','.join(c.encode().hex() for c in row))
 )";
   std::string out;
-  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 
@@ -325,7 +329,8 @@ TEST(OutsideReaders, SheetsWrittenByLibreOfficeReadBack) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   if (!std::filesystem::exists(dir / "lo/table.xlsx") || !std::filesystem::exists(dir / "lo/table.ods")) {
-    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
+    ASSERT_FALSE(test::SofficeReads("csv")) << "LibreOffice Calc converts CSV files but not these: " << log << more;
+    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui)";
   }
   TDocXLSXMinimal xlsx;
   ASSERT_TRUE(xlsx.LoadFromFile(dir / "lo/table.xlsx"));
@@ -361,7 +366,8 @@ TEST(OutsideReaders, XlsxStringEscapesAsLibreOfficeReadsAndWritesThem) {
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   }
   if (!std::filesystem::exists(dir / "lo/ours.csv") || !std::filesystem::exists(dir / "lo/theirs.xlsx")) {
-    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui): " << log << more;
+    ASSERT_FALSE(test::SofficeReads("csv")) << "LibreOffice Calc converts CSV files but not these: " << log << more;
+    GTEST_SKIP() << "LibreOffice Calc is not installed (libreoffice-calc-nogui)";
   }
   std::string content;
   ASSERT_EQ(TZipFileExtractor(dir / "lo/ours.ods").ExtractToString("content.xml", content), ZipReadStatus::Ok);
@@ -498,7 +504,7 @@ for name in sys.argv[1:]:
     print('-')
 )";
   std::string out;
-  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kCsv, arguments, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 
@@ -524,7 +530,7 @@ print([c.text for c in e])
 )";
   std::string out;
   if (!test::RunPythonReader(dir, kXml, " " + (dir / "a.xml") + " " + (dir / "e.xml"), out)) {
-    GTEST_SKIP() << "python3 is missing: " << out;
+    GTEST_SKIP() << "python3 is not installed";
   }
   EXPECT_EQ(out,
             "8 ['1', '2', '3', '<&\"\\'>', 'de', 't', 'urn:x', 'urn:y']\nFalse\n"
@@ -641,7 +647,7 @@ for out in ('combined.out', 'updated.out'):
     print(open(os.path.join(work, out)).read() if os.path.exists(os.path.join(work, out)) else out + ' missing')
 )";
   std::string out;
-  if (!test::RunPythonReader(dir, kLoad, " '" + dir.path() + "'", out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kLoad, " '" + dir.path() + "'", out)) GTEST_SKIP() << "python3 is not installed";
   const auto upperHexRows = [](const TStrArray2D& table) {
     std::string text;
     for (std::size_t r = 1; r < table.size(); ++r) {
@@ -676,7 +682,7 @@ for tr in ET.parse(sys.argv[1]).getroot():
 )";
   const std::string expected = "['a b', 'c  d', 'tab\\tx']\n[' ', '<&>', 'ok']\n['cr\\rx', 'crlf\\r\\n ', 'lf\\nx']\n";
   std::string out;
-  if (!test::RunPythonReader(dir, kHtml, " " + (dir / "t.html"), out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kHtml, " " + (dir / "t.html"), out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
   const std::string python = test::PythonWithModule("html5lib");
   if (python.empty()) GTEST_SKIP() << "html5lib (python3-html5lib) is not installed";

@@ -2,6 +2,8 @@
 // of the checks against another XML and ZIP reader.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,17 +15,29 @@
 namespace orv::test {
 
 // Writes the script as reader.py in dir and runs it with the arguments (under the given
-// interpreter); out receives stdout and stderr. False when the interpreter cannot be started.
+// interpreter); out receives stdout and stderr, and a line with the exit status when the script
+// failed, so that a script that stops (an output file that is not there) fails the comparison.
+// False only when the interpreter is not installed: whether it is, is asked of the search path,
+// never read from the script's output.
 inline bool RunPythonReader(const TempFolder& dir, std::string_view script, const std::string& arguments,
                             std::string& out, const std::string& interpreter = "python3") {
-  std::ofstream(dir / "reader.py") << script;
   out.clear();
+  if (!HaveTool(interpreter)) return false;
+  std::ofstream(dir / "reader.py") << script;
   FILE* pipe = ::popen((interpreter + " " + (dir / "reader.py") + arguments + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return false;
+  if (pipe == nullptr) {
+    out = "[" + interpreter + " could not be started]\n";
+    return true;
+  }
   char buffer[4096];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  return !(::pclose(pipe) != 0 && out.find("No such file") != std::string::npos);
+  const int status = ::pclose(pipe);
+  if (status != 0) {
+    out += "[" + interpreter + " ended with " +
+           (WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status)) : std::string("a signal")) + "]\n";
+  }
+  return true;
 }
 
 // A Python interpreter that imports the module: the distribution's own first (Debian's

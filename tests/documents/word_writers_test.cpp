@@ -432,7 +432,7 @@ TEST(WordWriters, ForeignReaderReadsEveryPartAndText) {
     if (asDocx) expected += Hex("l<") + "\n";
   }
   std::string out;
-  if (!test::RunPythonReader(dir, kReader, arguments, out)) GTEST_SKIP() << "python3 is missing: " << out;
+  if (!test::RunPythonReader(dir, kReader, arguments, out)) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, expected);
 }
 

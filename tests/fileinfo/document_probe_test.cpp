@@ -2,6 +2,7 @@
 // from one RTF file (skipped without soffice), the PDF checked against pdfinfo.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -116,6 +117,7 @@ TEST(DocProbe, PdfDatesAbsentFromTheInfoDictionary) {
     EXPECT_EQ(facts["MetaCreated"], c.created);
     EXPECT_EQ(facts["MetaModified"], c.modified);
   }
+  if (!test::HaveTool("pdfinfo")) GTEST_SKIP() << "the files not read by pdfinfo: it is not installed";
 }
 
 TEST(DocProbe, LibreOfficeDocuments) {
@@ -127,18 +129,28 @@ TEST(DocProbe, LibreOfficeDocuments) {
                            "/profile --headless --convert-to ";
   for (const char* format : {"doc", "pdf"})  // the real-world compound file and PDF
     (void)RunCommand(base + format + " src.rtf >/dev/null 2>&1");
+  // Whether this LibreOffice writes a format is seen from the file it wrote, not from what
+  // the probe makes of it.
+  test::NotRunHere notRun;
+  const auto made = [&](const char* name) {
+    if (std::filesystem::exists(folder.Path() + "/" + name)) return true;
+    notRun.Add(std::string(name) + " (this LibreOffice wrote none)");
+    return false;
+  };
   for (const char* name : {"src.doc", "src.pdf"}) {
+    if (!made(name)) continue;
     auto facts = DocFacts(folder.Path() + "/" + name);
-    if (facts["FileName"].empty()) continue;  // this LibreOffice cannot write the format
+    EXPECT_FALSE(facts["FileName"].empty()) << name;
     EXPECT_EQ(facts["MetaTitle"], "Cross Check") << name;
     EXPECT_EQ(facts["MetaSubject"], "Subj") << name;
     EXPECT_EQ(facts["Error"], "") << name;
   }
   auto pdf = DocFacts(folder.Path() + "/src.pdf");
-  if (!pdf["FileName"].empty()) {
+  if (made("src.pdf")) {
     EXPECT_EQ(pdf["PageCount"], "1");
     EXPECT_EQ(pdf["MetaAuthor"], "A. Writer");
     EXPECT_EQ(pdf["PDFVersion"].substr(0, 2), "1.");
+    if (!test::HaveTool("pdfinfo")) notRun.Add("the PDF against pdfinfo (it is not installed)");
     if (test::HaveTool("pdfinfo")) {
       std::map<std::string, std::string> info;
       std::istringstream lines(RunCommand("pdfinfo '" + folder.Path() + "/src.pdf'"));
@@ -164,10 +176,11 @@ TEST(DocProbe, LibreOfficeDocuments) {
     }
   }
   auto doc = DocFacts(folder.Path() + "/src.doc");
-  if (!doc["FileName"].empty()) {
+  if (made("src.doc")) {
     EXPECT_EQ(doc["MetaAuthor"], "A. Writer");
     EXPECT_EQ(doc["Format"], "7");  // the compound file reader read it
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 }  // namespace document_probe_test

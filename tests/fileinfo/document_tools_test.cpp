@@ -106,7 +106,7 @@ TEST(DocumentReferenceTools, RtfInformationTexts) {
 
   // LibreOffice's RTF: an ANSI title and its Unicode copy in {\upr{...}{\*\ud{...}}},
   // texts as \uN with \'hh fallbacks, the author written twice.
-  if (!HaveTool("soffice")) return;
+  if (!HaveTool("soffice")) GTEST_SKIP() << "LibreOffice's RTF not read: soffice is not installed";
   folder.Write("meta.fodt", FlatText());
   const std::string rtf = LibreOfficeConvert(folder, "meta.fodt", "rtf");
   const auto reference = ExifTool(rtf);
@@ -165,10 +165,14 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
   pdf.ClassicXref(
       "/Size 6 /Root 1 0 R /Info 5 0 R /ID [<0123456789ABCDEF0123456789ABCDEF> <0123456789ABCDEF0123456789ABCDEF>]");
   std::vector<std::string> sources = {folder.Write("built.pdf", pdf.Bytes())};
+  test::NotRunHere notRun;
   if (HaveTool("soffice")) {
     folder.Write("meta.fodt", FlatText());
     sources.push_back(LibreOfficeConvert(folder, "meta.fodt", "pdf"));
+  } else {
+    notRun.Add("LibreOffice's PDF (soffice is not installed)");
   }
+  if (!HaveTool("gs")) notRun.Add("Ghostscript's encrypted PDF (gs is not installed)");
   const struct {
     const char* suffix;
     const char* options;
@@ -225,6 +229,7 @@ TEST(DocumentReferenceTools, EncryptedPdfs) {
     EXPECT_EQ(info.MetaCreated, "0000-00-00 00:00:00");
     EXPECT_EQ(info.MetaModified, "0000-00-00 00:00:00");
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 TEST(DocumentReferenceTools, PageObjectsReplacedByUpdates) {
@@ -357,6 +362,8 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
              " && qpdf --allow-weak-crypto --encrypt '' owner 128 --use-aes=n -- classic.pdf rc4.pdf 2>/dev/null");
   std::vector<std::string> names = {"classic.pdf", "hybrid.pdf", "hybrid-tree.pdf", "packed.pdf",
                                     "linear.pdf",  "both.pdf",   "rc4.pdf"};
+  test::NotRunHere notRun;
+  if (!HaveTool("exiftool")) notRun.Add("files updated by exiftool (it is not installed)");
   if (HaveTool("exiftool")) {
     for (const char* source : {"packed.pdf", "classic.pdf", "both.pdf"}) {
       const std::string target = std::string("upd-") + source;
@@ -382,6 +389,7 @@ TEST(DocumentReferenceTools, CrossReferenceFormsAndTextStrings) {
   if (HaveTool("exiftool")) {
     EXPECT_EQ(TDocumentInfo(base + "upd-packed.pdf").MetaTitle, "Upd");
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 

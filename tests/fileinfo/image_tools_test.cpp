@@ -129,11 +129,10 @@ TEST_F(ImageReferenceTools, FrameCounts) {
     EXPECT_EQ(std::stoi(facts.at("ImageCount")), count);
     EXPECT_EQ(IdentifyCount(path), count);
   }
-  if (HaveTool("exiftool")) {
-    EXPECT_EQ(ExifTool(optimised, "FrameCount"), ProbeImage(optimised).at("ImageCount"));
-  }
   EXPECT_EQ(ProbeImage(ico).at("Width"), "64");
   EXPECT_EQ(ProbeImage(tif).at("Width") + " " + ProbeImage(tif).at("Height"), IdentifySize(tif));
+  if (!HaveTool("exiftool")) GTEST_SKIP() << "the frame count not checked against exiftool: it is not installed";
+  EXPECT_EQ(ExifTool(optimised, "FrameCount"), ProbeImage(optimised).at("ImageCount"));
 }
 
 TEST_F(ImageReferenceTools, Os2BitmapCoreHeader) {
@@ -143,9 +142,8 @@ TEST_F(ImageReferenceTools, Os2BitmapCoreHeader) {
   ExpectFacts(facts, {"iifBMP", "8", "RGB", "1"});
   EXPECT_EQ(facts.at("Width") + " " + facts.at("Height"), IdentifySize(path));
   EXPECT_EQ(IdentifySize(path), "640 480");
-  if (HaveTool("exiftool")) {
-    EXPECT_EQ(facts.at("BitDepth"), ExifTool(path, "BitDepth"));
-  }
+  if (!HaveTool("exiftool")) GTEST_SKIP() << "the depth not checked against exiftool: it is not installed";
+  EXPECT_EQ(facts.at("BitDepth"), ExifTool(path, "BitDepth"));
 }
 
 TEST_F(ImageReferenceTools, ResolutionsAgreeWithExiftool) {
@@ -228,9 +226,13 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
       {"avifenc", "still.avif", "avifenc -d 8 '" + source_ + "'", {"iifAVIF", "24", "Unknown", "1"}},
       {"opj_compress", "wavelet.jp2", "opj_compress -i '" + source_ + "' -o", {"iifJ2K", "8", "RGB", "1"}},
   };
+  test::NotRunHere notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!HaveTool(c.tool)) continue;
+    if (!HaveTool(c.tool)) {
+      notRun.Add(std::string(c.name) + " (" + c.tool + " is not installed)");
+      continue;
+    }
     const std::string path = Make(c.name, c.command);
     const auto facts = ProbeImage(path);
     ExpectFacts(facts, c.expected);
@@ -239,8 +241,12 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
     if (HaveTool("exiftool")) {
       EXPECT_EQ(facts.at("Width"), ExifTool(path, "ImageWidth"));
       EXPECT_EQ(facts.at("Height"), ExifTool(path, "ImageHeight"));
+    } else {
+      notRun.Add("the sizes against exiftool (not installed)");
     }
   }
+  if (!HaveTool("opj_compress")) notRun.Add("a bare JPEG 2000 codestream (opj_compress is not installed)");
+  if (!HaveTool("cjxl")) notRun.Add("JPEG XL (cjxl is not installed)");
   if (HaveTool("opj_compress")) {
     // A bare codestream has no boxes: no facts.
     const std::string raw = Make("wavelet.j2k", "opj_compress -i '" + source_ + "' -o");
@@ -258,6 +264,7 @@ TEST_F(ImageReferenceTools, OtherEncoders) {
       EXPECT_EQ(facts.at("Error"), "");
     }
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 TEST_F(ImageReferenceTools, AppleIconFile) {
@@ -315,9 +322,13 @@ TEST_F(ImageReferenceTools, HeifPrimaryItemSize) {
       {"convert", "small.avif", "convert -size 70x50 xc:red", "1"},
       {"heif-enc", "thumbnail.heic", "heif-enc -q 50 -t 32 '" + source_ + "' -o", nullptr},
   };
+  test::NotRunHere notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!HaveTool(c.tool)) continue;
+    if (!HaveTool(c.tool)) {
+      notRun.Add(std::string(c.name) + " (" + c.tool + " is not installed)");
+      continue;
+    }
     const std::string path = Make(c.name, c.command);
     const auto facts = ProbeImage(path);
     EXPECT_EQ(facts.at("Result"), "True");
@@ -325,11 +336,14 @@ TEST_F(ImageReferenceTools, HeifPrimaryItemSize) {
     if (HaveTool("exiftool")) {
       EXPECT_EQ(facts.at("Width"), ExifTool(path, "ImageWidth"));
       EXPECT_EQ(facts.at("Height"), ExifTool(path, "ImageHeight"));
+    } else {
+      notRun.Add("the sizes against exiftool (not installed)");
     }
     if (c.imageCount) {
       EXPECT_EQ(facts.at("ImageCount"), c.imageCount);
     }
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 // The bits per pixel of the primary item's pixel information in heif-info's box dump: the
@@ -385,20 +399,25 @@ TEST_F(ImageReferenceTools, HeifAlphaPlaneDepth) {
       {"heif-enc", "ten.heic", "heif-enc -q 50 -b 10 '" + deep + "' -o", "30"},
       {"heif-enc", "eight.heic", "heif-enc -q 50 '" + alpha + "' -o", "24"},
   };
+  test::NotRunHere notRun;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!HaveTool(c.tool)) continue;
+    if (!HaveTool(c.tool)) {
+      notRun.Add(std::string(c.name) + " (" + c.tool + " is not installed)");
+      continue;
+    }
     const std::string path = Make(c.name, c.command);
     const auto facts = ProbeImage(path);
     EXPECT_EQ(facts.at("Result"), "True");
+    EXPECT_EQ(facts.at("BitDepth"), c.depth);
     const int reference = HeifInfoPrimaryDepth(path);
     if (reference == 0) {
-      std::printf("%s: heif-info shows no pixel information, case skipped\n", c.name);
+      notRun.Add(std::string(c.name) + " against heif-info (it shows no pixel information)");
       continue;
     }
     EXPECT_EQ(facts.at("BitDepth"), std::to_string(reference));
-    EXPECT_EQ(facts.at("BitDepth"), c.depth);
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 }  // namespace image_tools_test

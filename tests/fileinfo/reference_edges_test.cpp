@@ -425,7 +425,7 @@ TEST(ReferenceEdges, Id3v2FramesAgainstExiftool) {
     EXPECT_EQ(Value(reference, "Album"), "");
     EXPECT_EQ(info.Album, f.album);
   }
-  if (!HaveTool("ffprobe")) return;
+  if (!HaveTool("ffprobe")) GTEST_SKIP() << "the sizes not checked against ffprobe: it is not installed";
   for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"plain-sizes.mp3", plainSizes(true) + audio},
                                     std::pair<const char*, std::string>{"plain-sizes.wav", plainRiff}}) {
     SCOPED_TRACE(name);
@@ -554,6 +554,7 @@ TEST(ReferenceEdges, ChainedOggStreams) {
       EXPECT_NEAR(joined.DurationExact, std::stod(ms) / 1000, 0.01);
     }
   }
+  if (!HaveTool("mediainfo")) GTEST_SKIP() << "the durations not checked against mediainfo: it is not installed";
 }
 
 // The page sizes of an Ogg file, in order.
@@ -739,6 +740,7 @@ TEST(ReferenceEdges, MultichannelWavPackAndFlacInOgg) {
   }
   EXPECT_EQ(TAudioInfo(base + "flac.oga").Title, "Tone");
   EXPECT_EQ(TAudioInfo(base + "flac.oga").Format, aifOGG);
+  if (!HaveTool("wavpack")) GTEST_SKIP() << "six channels in WavPack not checked: wavpack is not installed";
 }
 
 TEST(ReferenceEdges, PngCodedIconEntryDepth) {
@@ -768,6 +770,9 @@ TEST(ReferenceEdges, PdfWritersAndTrailingBytes) {
   pdf.ClassicXref("/Size 7 /Root 1 0 R /Info 6 0 R");
   const std::string base = folder.Path() + "/";
   std::vector<std::string> files = {folder.Write("built.pdf", pdf.Bytes())};
+  test::NotRunHere notRun;
+  if (!HaveTool("pdftocairo")) notRun.Add("cairo's copy (pdftocairo is not installed)");
+  if (!HaveTool("pdfunite")) notRun.Add("pdfunite's copy (it is not installed)");
   if (HaveTool("pdftocairo")) {
     RunCommand("pdftocairo -pdf '" + base + "built.pdf' '" + base + "cairo.pdf' 2>/dev/null");
     files.push_back(base + "cairo.pdf");
@@ -789,6 +794,7 @@ TEST(ReferenceEdges, PdfWritersAndTrailingBytes) {
     EXPECT_EQ(info.MetaCreated, ExpectedPdfDate(ref, "CreationDate"));
     EXPECT_EQ(info.MetaModified, ExpectedPdfDate(ref, "ModDate"));
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 TEST(ReferenceEdges, HtmlTitlesInTheirCodePages) {

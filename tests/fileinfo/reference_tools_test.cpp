@@ -185,7 +185,8 @@ TEST(AacAc3ReferenceTools, StreamFacts) {
 }
 
 // Lossless and Ogg files made by their encoders from one sox tone: tags through the probe,
-// stream facts against ffprobe. Each case needs its own encoder and is skipped without it.
+// stream facts against ffprobe. Each case needs its own encoder; without it the others run and
+// the test is reported skipped with the cases left out.
 TEST(LosslessReferenceTools, EncodedFiles) {
   if (!HaveTool("sox") || !HaveTool("ffprobe")) GTEST_SKIP() << "sox or ffprobe is not installed";
   test::TempFolder folder;
@@ -212,9 +213,10 @@ TEST(LosslessReferenceTools, EncodedFiles) {
       {"wavpack", "hybrid.wv", "wavpack -q -y -b256 {in} -o {out} && wvtag -q -y -w Title=Hybrid {out}", "aifWV",
        "Hybrid", 0},
   };
+  test::NotRunHere notRun;
   for (const Case& c : cases) {
     if (!HaveTool(c.tool)) {
-      std::printf("%s: %s is not installed, case skipped\n", c.name, c.tool);
+      notRun.Add(std::string(c.name) + " (" + c.tool + " is not installed)");
       continue;
     }
     std::string command = c.command;
@@ -241,6 +243,7 @@ TEST(LosslessReferenceTools, EncodedFiles) {
       EXPECT_EQ(std::stoi(ours["BitRate"]), c.bitRate) << c.name;
     }
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 // ffprobe's sample rate, channels and duration of the first audio stream, and its format.
@@ -310,11 +313,12 @@ TEST(AacAc3ReferenceTools, StreamsBehindId3v2Tags) {
       {"tagged-e.ac3", "plain.eac3", "aifAC3"}, {"tagged.dts", "plain.dts", "aifDTS"},
       {"tagged.wv", "plain.wv", "aifWV"},
   };
+  test::NotRunHere notRun;
   for (const Case& c : cases) {
     if (c.source != nullptr) {
       const std::string stream = test::ReadBytes(dir + c.source);
       if (stream.empty()) {
-        std::printf("%s: %s was not made, case skipped\n", c.name, c.source);
+        notRun.Add(std::string(c.name) + " (" + c.source + " was not made)");
         continue;
       }
       folder.Write(c.name, tag + stream);
@@ -335,6 +339,7 @@ TEST(AacAc3ReferenceTools, StreamsBehindId3v2Tags) {
       EXPECT_NEAR(std::stod(ours["DurationExact"]), std::stod(theirs.at("duration")), 0.05);
     }
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 // An APE tag with a binary item (a cover under the name of a field) between the artist

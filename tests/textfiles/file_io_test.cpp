@@ -100,6 +100,7 @@ TEST(SafeWrite, KeepsOwnerGroupAndAttributes) {
   WriteBytes(path, "old\n");
   ASSERT_EQ(::chown(path.c_str(), 1234, 2345), 0);
   const bool xattrs = ::setxattr(path.c_str(), "user.note", "kept", 4, 0) == 0;
+  test::NotRunHere notRun;
   // An access ACL in the kernel's form: version 2, then tag, permissions and id of each
   // entry (owner rw, user 1234 r, group r, mask r, others r).
   const std::uint32_t acl[] = {2,      0x00060001, 0xFFFFFFFF, 0x00040002, 1234,      0x00040004,
@@ -111,7 +112,7 @@ TEST(SafeWrite, KeepsOwnerGroupAndAttributes) {
     ASSERT_EQ(::getxattr(path.c_str(), "system.posix_acl_access", kept, sizeof kept), static_cast<ssize_t>(sizeof acl));
     EXPECT_EQ(std::memcmp(kept, acl, sizeof acl), 0);
   } else {
-    std::printf("ACLs not supported in %s: not checked\n", dir.Path().c_str());
+    notRun.Add("ACLs are not supported in " + dir.Path());
   }
   EXPECT_EQ(StatOf(path).st_uid, 1234u);
   EXPECT_EQ(StatOf(path).st_gid, 2345u);
@@ -120,8 +121,9 @@ TEST(SafeWrite, KeepsOwnerGroupAndAttributes) {
     EXPECT_EQ(::getxattr(path.c_str(), "user.note", value, sizeof value), 4);
     EXPECT_STREQ(value, "kept");
   } else {
-    std::printf("user extended attributes not supported in %s: not checked\n", dir.Path().c_str());
+    notRun.Add("user extended attributes are not supported in " + dir.Path());
   }
+  if (!notRun.Empty()) GTEST_SKIP() << notRun.Text();
 }
 
 TEST(SafeWrite, FollowsASymbolicLinkToItsFile) {

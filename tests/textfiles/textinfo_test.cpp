@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 
 #include "codepages/catalogue.h"
+#include "core/dates.h"
 #include "textfiles/test_util.h"
 
 namespace orv {
@@ -202,16 +202,18 @@ TEST_F(TextInfoTest, CountsOnlyOnRequest) {
 TEST_F(TextInfoTest, TemplateWithEveryPlaceholder) {
   const std::string path = Write("report 2024.txt", Utf16LeWithBom(u"one two.\nthree"));
   TTextInfo info(path, true);
+  // A fixed clock, the last moment of a year: the placeholders show its time, whenever the test runs.
+  info.SetClock([] {
+    TDateTime value = 0;
+    EXPECT_TRUE(TryEncodeDateTime({2031, 12, 31, 23, 59, 59, 999}, value));
+    return value;
+  });
   const std::string iso = GetCodePageIsoName(1200, false, false);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::string year = std::to_string(local.tm_year + 1900);
   EXPECT_EQ(info.ReplacePlaceholders("%enc%|%bom%|%encbom%|%lb%|%lines%|%chars%|%words%"),
             iso + "|1|" + iso + " bom|lf|2|14|2");
   EXPECT_EQ(info.ReplacePlaceholders("%filename%|%name%|%ext%|%folder-1%|%size%|%size-b%"),
             "report 2024.txt|report 2024|txt|" + folder_.substr(5) + "|30 Byte|30");
-  EXPECT_EQ(info.ReplacePlaceholders("%YYYY%"), year);
+  EXPECT_EQ(info.ReplacePlaceholders("%YYYY%|%MM%|%DD%|%HH%|%II%|%SS%|%YY%"), "2031|12|31|23|59|59|31");
   EXPECT_EQ(info.ReplacePlaceholders("no placeholders"), "no placeholders");
   EXPECT_EQ(info.ReplacePlaceholders("100% %other%"), "100% %other%");
 

@@ -135,7 +135,8 @@ TEST(RegexPython, MatchesOnUtf8TextAgreeWithPythonRe) {
   }
   cases.close();
   std::string out;
-  if (!test::RunPythonReader(dir, kPythonRe, " " + (dir / "cases.txt"), out)) GTEST_SKIP() << "python3 is missing";
+  if (!test::RunPythonReader(dir, kPythonRe, " " + (dir / "cases.txt"), out))
+    GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(out, "0 of " + std::to_string(count) + " differ\n");
 }
 
