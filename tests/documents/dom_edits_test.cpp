@@ -103,14 +103,14 @@ TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
       {"XML's script holds markup", "<?xml version=\"1.0\"?><r><script>a<b>x</b></script></r>", replace("*", "x", "y"),
        "<?xml version=\"1.0\"?><r><script>a<b>y</b></script></r>"},
       // The other raw text elements are edited alike; title and textarea hold text with
-      // references, which an edit writes escaped.
+      // references: what an edit puts in is written escaped, the rest stays as written.
       {"an xmp's end tag", "<xmp><b>x</b></xmp>", replace("xmp", "x", "</xmp>"), "<xmp><b>x</b></xmp>"},
       {"replace in an iframe", "<iframe><b>x</b></iframe>", replace("iframe", "<b>", "<i>"),
        "<iframe><i>x</b></iframe>"},
       {"plaintext never ends", "<plaintext>q</plaintext>", replace("plaintext", "q", "</plaintext>"),
        "<plaintext></plaintext></plaintext>"},
       {"a title's text", "<title>a <b> &amp; c</title>", replace("title", "c", "</title>"),
-       "<title>a &lt;b&gt; &amp; &lt;/title&gt;</title>"},
+       "<title>a <b> &amp; &lt;/title></title>"},
       {"tag names in a textarea", "<form><textarea><b>x</b></textarea></form>",
        [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); }, "<FORM><TEXTAREA><b>x</b></TEXTAREA></FORM>"},
   };

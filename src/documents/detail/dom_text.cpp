@@ -1,0 +1,327 @@
+#include "documents/detail/dom_text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "core/primitives.h"
+#include "documents/detail/dom_walk.h"
+#include "documents/detail/spreadsheet_markup.h"
+#include "documents/dom.h"
+#include "platform/utf8.h"
+#include "textproc/markup.h"
+
+namespace orv::dom_detail {
+
+namespace {
+
+// References the edit must not change are held as these private-use characters meanwhile.
+constexpr char32_t kDomTextHeldBase = 0x10F000;
+constexpr std::size_t kDomTextHeldMax = 0xFF0;
+
+constexpr bool DomTextBlank(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string DomTextLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The value of name="..." (or '...') in the text of a declaration.
+std::optional<std::string_view> DomTextPseudoAttribute(std::string_view text, std::string_view name) {
+  const std::string lower = DomTextLower(text);
+  for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+    std::size_t p = at + name.size();
+    while (p < text.size() && DomTextBlank(text[p])) ++p;
+    if (p >= text.size() || text[p] != '=') continue;
+    ++p;
+    while (p < text.size() && DomTextBlank(text[p])) ++p;
+    if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) continue;
+    const std::size_t close = text.find(text[p], p + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return text.substr(p + 1, close - p - 1);
+  }
+  return std::nullopt;
+}
+
+// The page a meta element of an HTML page declares: its charset, or the charset of the
+// content of an http-equiv="content-type".
+std::optional<std::string> DomTextMetaCharset(const TDocDOM& doc) {
+  std::optional<std::string> found;
+  WalkPreOrder(*doc.Document, [&](const TDOMNode& node) {
+    if (node.NodeType != dntNode || !EqualsIgnoreAsciiCase(node.TagName, "meta")) return Walk::Continue;
+    std::string value;
+    if (node.Attributes.TryGetValueIgnoreCase("charset", value, "")) {
+      found = TrimBlanksView(value);
+      return Walk::Stop;
+    }
+    if (node.Attributes.TryGetValueIgnoreCase("http-equiv", value, "") &&
+        EqualsIgnoreAsciiCase(TrimBlanksView(value), "content-type") &&
+        node.Attributes.TryGetValueIgnoreCase("content", value, "")) {
+      const std::string lower = DomTextLower(value);
+      const std::size_t at = lower.find("charset=");
+      if (at != std::string::npos) {
+        const std::size_t start = at + 8;
+        const std::size_t end = std::min(lower.size(), lower.find_first_of(" ;\"'", start));
+        found = lower.substr(start, end - start);
+        return Walk::Stop;
+      }
+    }
+    return Walk::Continue;
+  });
+  return found;
+}
+
+bool DomTextUnicodePage(std::string_view name) {
+  const std::string lower = DomTextLower(TrimBlanksView(name));
+  return lower.starts_with("utf") || lower.starts_with("ucs") || lower.find("10646") != std::string::npos ||
+         lower == "unicode" || lower == "unicode-1-1-utf-8";
+}
+
+// The general entities of the document type's internal subset whose value is plain text.
+void DomTextPlainEntities(std::string_view prolog, TextReading& reading) {
+  const std::size_t doctype = prolog.find("<!DOCTYPE");
+  if (doctype == std::string_view::npos) return;
+  constexpr std::string_view kEntity = "<!ENTITY";
+  std::vector<std::string> seen;
+  for (std::size_t at = prolog.find(kEntity, doctype); at != std::string_view::npos && seen.size() < 4096;
+       at = prolog.find(kEntity, at + kEntity.size())) {
+    std::size_t p = at + kEntity.size();
+    if (p >= prolog.size() || !DomTextBlank(prolog[p])) continue;
+    while (p < prolog.size() && DomTextBlank(prolog[p])) ++p;
+    if (p >= prolog.size() || prolog[p] == '%') continue;  // a parameter entity
+    const std::size_t nameEnd = std::min(prolog.size(), prolog.find_first_of(" \t\r\n>", p));
+    const std::string name(prolog.substr(p, nameEnd - p));
+    p = nameEnd;
+    while (p < prolog.size() && DomTextBlank(prolog[p])) ++p;
+    if (name.empty() || p >= prolog.size() || (prolog[p] != '"' && prolog[p] != '\'')) continue;  // an outside one
+    const std::size_t close = prolog.find(prolog[p], p + 1);
+    if (close == std::string_view::npos) return;
+    const std::string_view value = prolog.substr(p + 1, close - p - 1);
+    // The first declaration counts; a value holding markup or references is left unread.
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    if (value.find_first_of("&<%") == std::string_view::npos) reading.entities.emplace_back(name, value);
+  }
+}
+
+// The reference at i (a "&"): its length, 0 when none stands there. known tells whether its
+// characters were appended to out; an unknown one is a reference kept as written.
+std::size_t DomTextReference(std::string_view markup, std::size_t i, const TextReading& reading, std::string& out,
+                              bool& known) {
+  known = false;
+  std::size_t p = i + 1;
+  while (p < markup.size() && p - i <= 64 && markup[p] != ';' && !DomTextBlank(markup[p]) && markup[p] != '&' &&
+         markup[p] != '<')
+    ++p;
+  if (p >= markup.size() || markup[p] != ';' || p == i + 1) return 0;
+  const std::string_view name = markup.substr(i + 1, p - i - 1);
+  if (reading.html) {
+    known = AppendBrowserReference(out, name);
+    return p + 1 - i;
+  }
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+  for (const auto& [named, c] : kNamed) {
+    if (name == named) {
+      out += c;
+      known = true;
+      return p + 1 - i;
+    }
+  }
+  if (name[0] == '#') {
+    const bool hex = name.size() > 1 && name[1] == 'x';
+    const std::string_view digits = name.substr(hex ? 2 : 1);
+    std::uint32_t value = 0;
+    bool valid = !digits.empty() && digits.size() <= 8;
+    for (const char c : digits) {
+      const bool digit = c >= '0' && c <= '9';
+      const bool letter = hex && ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+      if (!digit && !letter) {
+        valid = false;
+        break;
+      }
+      value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    if (valid && spreadsheet_detail::IsXmlChar(value)) {
+      utf8::Append(out, static_cast<char32_t>(value));
+      known = true;
+    }
+    return p + 1 - i;
+  }
+  for (const auto& [entity, value] : reading.entities) {
+    if (entity == name) {
+      out += value;
+      known = true;
+      break;
+    }
+  }
+  return p + 1 - i;
+}
+
+// Characters appended as markup; a held character (below heldCount) as the reference it holds.
+void DomTextAppendEncoded(std::string& out, std::string_view text, bool attribute, const TextReading& reading,
+                   const std::vector<std::string>& held) {
+  for (std::size_t i = 0; i < text.size();) {
+    const utf8::CodePoint cp = utf8::Decode(text, i);
+    const char c = text[i];
+    if (!cp.wellFormed) {
+      out += c;
+    } else if (cp.value >= kDomTextHeldBase && cp.value - kDomTextHeldBase < held.size()) {
+      out += held[cp.value - kDomTextHeldBase];
+    } else if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += out.ends_with("]]") ? "&gt;" : ">";
+    } else if (c == '\r') {
+      out += "&#13;";
+    } else if (attribute && c == '\t') {
+      out += "&#9;";
+    } else if (attribute && c == '\n') {
+      out += "&#10;";
+    } else if (cp.value == 0xA0 && reading.html) {
+      out += "&nbsp;";  // seen where a reader looks for it
+    } else if (cp.value >= 0x80 && reading.asciiOnly) {
+      char reference[16];
+      std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(cp.value));
+      out += reference;
+    } else {
+      out.append(text, i, cp.size);
+    }
+    i += cp.size;
+  }
+}
+
+// A reference of the markup and the characters it stands for in the decoded text.
+struct DomTextPiece {
+  std::size_t markupStart, markupEnd, textStart, textEnd;
+};
+
+// The offset in the markup of a place in the decoded text that lies in no reference.
+std::size_t DomTextMarkupOffset(const std::vector<DomTextPiece>& pieces, std::size_t at) {
+  const auto after =
+      std::upper_bound(pieces.begin(), pieces.end(), at, [](std::size_t a, const DomTextPiece& r) { return a < r.textEnd; });
+  if (after == pieces.begin()) return at;
+  const DomTextPiece& last = *(after - 1);
+  return last.markupEnd + (at - last.textEnd);
+}
+
+// The piece whose characters hold the place strictly inside them, if any.
+const DomTextPiece* DomTextPieceAround(const std::vector<DomTextPiece>& pieces, std::size_t at) {
+  const auto after = std::upper_bound(pieces.begin(), pieces.end(), at,
+                                      [](std::size_t a, const DomTextPiece& r) { return a < r.textStart; });
+  if (after == pieces.begin()) return nullptr;
+  const DomTextPiece& piece = *(after - 1);
+  return piece.textStart < at && at < piece.textEnd ? &piece : nullptr;
+}
+
+}  // namespace
+
+TextReading ReadingOf(const TDocDOM& doc) {
+  TextReading reading;
+  reading.html = doc.IsHtml();
+  std::string_view prolog = doc.Prolog;
+  if (prolog.starts_with("\xEF\xBB\xBF")) prolog.remove_prefix(3);
+  std::optional<std::string> page;
+  const std::size_t start = prolog.find_first_not_of(" \t\r\n");
+  if (start != std::string_view::npos && prolog.substr(start).starts_with("<?xml")) {
+    const std::size_t end = prolog.find("?>", start);
+    if (end != std::string_view::npos) {
+      if (const auto encoding = DomTextPseudoAttribute(prolog.substr(start, end - start), "encoding")) page = *encoding;
+    }
+  } else if (reading.html) {
+    page = DomTextMetaCharset(doc);
+  }
+  reading.asciiOnly = page && !DomTextUnicodePage(*page);
+  if (!reading.html) DomTextPlainEntities(prolog, reading);
+  return reading;
+}
+
+std::string DecodeMarkupText(std::string_view markup, const TextReading& reading) {
+  if (markup.find('&') == std::string_view::npos) return std::string(markup);
+  std::string out;
+  out.reserve(markup.size());
+  for (std::size_t i = 0; i < markup.size();) {
+    bool known = false;
+    const std::size_t length = markup[i] == '&' ? DomTextReference(markup, i, reading, out, known) : 0;
+    if (length == 0) {
+      out += markup[i++];
+    } else {
+      if (!known) out.append(markup, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string EncodeMarkupText(std::string_view text, bool attribute, const TextReading& reading) {
+  std::string out;
+  out.reserve(text.size());
+  DomTextAppendEncoded(out, text, attribute, reading, {});
+  return out;
+}
+
+void EditMarkupText(std::string& markup, bool attribute, const TextReading& reading,
+                    const std::function<void(std::string&)>& apply) {
+  // The text as characters, with where each reference stands in both.
+  std::string text;
+  std::vector<DomTextPiece> pieces;
+  std::vector<std::string> held;
+  const bool mayHold = markup.find("\xF4\x8F") == std::string::npos;
+  if (markup.find('&') == std::string::npos) {
+    text = markup;
+  } else {
+    text.reserve(markup.size());
+    for (std::size_t i = 0; i < markup.size();) {
+      const std::size_t textStart = text.size();
+      bool known = false;
+      const std::size_t length = markup[i] == '&' ? DomTextReference(markup, i, reading, text, known) : 0;
+      if (length == 0) {
+        text += markup[i++];
+        continue;
+      }
+      if (!known) {
+        // A reference no reading resolves cannot be told from other text without holding it.
+        if (!mayHold || held.size() >= kDomTextHeldMax) return;
+        const std::string reference = markup.substr(i, length);
+        const auto found = std::find(held.begin(), held.end(), reference);
+        if (found == held.end()) held.push_back(reference);
+        utf8::Append(text, static_cast<char32_t>(kDomTextHeldBase + (found - held.begin())));
+      }
+      pieces.push_back({i, i + length, textStart, text.size()});
+      i += length;
+    }
+  }
+  std::string edited = text;
+  apply(edited);
+  if (edited == text) return;
+
+  // What the edit kept at the start and at the end, in whole characters and references.
+  const std::size_t n = text.size(), e = edited.size();
+  std::size_t p = 0;
+  while (p < n && p < e && text[p] == edited[p]) ++p;
+  while (p > 0 && p < n && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
+  if (const DomTextPiece* piece = DomTextPieceAround(pieces, p)) p = piece->textStart;
+  std::size_t s = 0;
+  while (s < std::min(n, e) - p && text[n - 1 - s] == edited[e - 1 - s]) ++s;
+  std::size_t q = n - s;
+  while (q < n && (static_cast<unsigned char>(text[q]) & 0xC0) == 0x80) ++q;
+  if (const DomTextPiece* piece = DomTextPieceAround(pieces, q)) q = piece->textEnd;
+
+  std::string out = markup.substr(0, DomTextMarkupOffset(pieces, p));
+  DomTextAppendEncoded(out, std::string_view(edited).substr(p, e - (n - q) - p), attribute, reading, held);
+  std::string_view rest = std::string_view(markup).substr(DomTextMarkupOffset(pieces, q));
+  if (rest.starts_with('>') && out.ends_with("]]")) {
+    out += "&gt;";
+    rest.remove_prefix(1);
+  }
+  out += rest;
+  markup = std::move(out);
+}
+
+}  // namespace orv::dom_detail
