@@ -73,6 +73,39 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+// An HTML void element (link, meta, br, img, ... without "/") holds nothing: the text after it
+// is its parent's, so an edit of every inner text puts nothing into a head or an image. In
+// svg, in XML and where a text not told from XML closes the element, it holds its text.
+TEST(DomEdits, HtmlVoidElementsHoldNothing) {
+  const auto append = [](TDocDOM& d) { d.AppendToInnerTextsAll("!"); };
+  const EditCase cases[] = {
+      {"a link ends the head",
+       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"a.css\">\n</head>"
+       "<body><p>x</p></body></html>",
+       append,
+       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"a.css\">\n</head>"
+       "<body><p>x!</p></body></html>"},
+      {"a break in a paragraph", "<html><body><p>a<br>b</p><p>c<BR>\n</p></body></html>", append,
+       "<html><body><p>a<br>b</p><p>c<BR>\n</p></body></html>"},
+      {"an image and its caption", "<ul><li><img src=\"i.png\"> caption</li><li><input name=\"q\">x</li></ul>", append,
+       "<ul><li><img src=\"i.png\"> caption</li><li><input name=\"q\">x</li></ul>"},
+      {"a void element stays open after the edit", "<div><hr><span>t</span></div>", append,
+       "<div><hr><span>t!</span></div>"},
+      {"svg's image holds its text", "<!DOCTYPE html><svg><image href=\"a\">t</image></svg>", append,
+       "<!DOCTYPE html><svg><image href=\"a\">t!</image></svg>"},
+      {"XML's br holds its text", "<?xml version=\"1.0\"?><r><br>t</br></r>", append,
+       "<?xml version=\"1.0\"?><r><br>t!</br></r>"},
+      {"a feed's link in a text not told from XML", "<table><link>http://x/</link><col>c</col></table>", append,
+       "<table><link>http://x/!</link><col>c!</col></table>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+  TDocDOM doc;
+  doc.LoadFromText("<html><head><link href=a><title>t</title></head></html>");
+  const TDOMNode* head = doc.FindByTagName("head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->Count(), 2);
+}
+
 // The raw text of an HTML script or style (or of another raw text element) is its
 // element's one text: edited as it stands (no references read or written), and kept as it
 // was where the edit would end the element early. In XML, script and style hold markup like

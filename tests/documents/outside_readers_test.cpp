@@ -531,6 +531,33 @@ print([c.text for c in e])
             "['1', '2', '3', 'urn:x', 'urn:y', 'de', 't', '<&\"\\'>']\n");
 }
 
+// XML export names keep to the name characters both editions of XML 1.0 in use allow: a
+// character only the fifth edition allows (the euro sign, the numero sign, a title-case
+// letter, a small roman numeral) becomes "_" as one neither allows does, so that expat-based
+// readers (ElementTree) read the file too. Letters both allow stay.
+TEST(OutsideReaders, XmlExportNamesReadInEveryXmlReader) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D table = {{"Preis \xE2\x82\xAC", "\xE2\x84\x96", "\xC7\x85x", "\xE2\x85\xB7y", "Temp \xC2\xB0" "C",
+                              "m\xC2\xB2", "\xC3\xA9t\xC3\xA9", "\xCE\xA9\xD0\x96"},
+                             {"1", "2", "3", "4", "5", "6", "7", "8"}};
+  TDocDOM doc;
+  ASSERT_TRUE(doc.SaveToXML("root", "row", table, true, "\n"));
+  test::WriteBytes(dir / "a.xml", doc.GetAsText());
+  ASSERT_TRUE(doc.SaveToXML("root", "row", table, false, "\n"));
+  test::WriteBytes(dir / "e.xml", doc.GetAsText());
+  constexpr const char* kXml = R"(import sys, xml.etree.ElementTree as ET
+print(list(ET.parse(sys.argv[1]).getroot().find('row').attrib))
+print([c.tag for c in ET.parse(sys.argv[2]).getroot().find('row')])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kXml, " " + (dir / "a.xml") + " " + (dir / "e.xml"), out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  const std::string names = "['Preis__', '_', '_x', '_y', 'Temp__C', 'm_', '\xC3\xA9t\xC3\xA9', '\xCE\xA9\xD0\x96']\n";
+  EXPECT_EQ(out, names + names);
+}
+
 // Tree edits act on the characters a text stands for and write markup back escaped; what
 // stands after the root element, comments and CDATA are kept as read.
 TEST(OutsideReaders, TreeEditsKeepTheDocumentWellFormed) {

@@ -115,7 +115,7 @@ constexpr Command kCommands[] = {
      RunExport},
     {"join", "[--lb NAME] [--actions-before] OUTPUT INPUT...", RunJoin},
     {"sheet", "FILE", RunSheet},
-    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
+    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME] [--refs]", RunActionList},
     {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };
 

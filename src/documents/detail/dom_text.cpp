@@ -289,9 +289,9 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
         // A reference no reading resolves cannot be told from other text without holding it.
         if (!mayHold || held.size() >= kDomTextHeldMax) return;
         const std::string reference = markup.substr(i, length);
-        const auto found = std::find(held.begin(), held.end(), reference);
-        if (found == held.end()) held.push_back(reference);
-        utf8::Append(text, static_cast<char32_t>(kDomTextHeldBase + (found - held.begin())));
+        const std::size_t index = static_cast<std::size_t>(std::find(held.begin(), held.end(), reference) - held.begin());
+        if (index == held.size()) held.push_back(reference);
+        utf8::Append(text, static_cast<char32_t>(kDomTextHeldBase + index));
       }
       pieces.push_back({i, i + length, textStart, text.size()});
       i += length;
