@@ -5,8 +5,8 @@
 
 #include "core/primitives.h"
 #include "core/textshape.h"
-#include "documents/detail/dom_walk.h"
 #include "documents/detail/dom_text.h"
+#include "documents/detail/dom_walk.h"
 #include "documents/dom.h"
 #include "platform/utf8.h"
 
@@ -310,8 +310,8 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
   });
 }
 
-void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                                      TStrArray& list, bool decoded, const dom_detail::TextReading* reading) const {
+void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                                      bool decoded, const dom_detail::TextReading* reading) const {
   const dom_detail::TextReading xml;
   SelectorMatcher matcher(selector);
   std::string characters;

@@ -144,8 +144,8 @@ TEST(TreeReferencesOutside, EditedTextsReadAsTheDocumentWithOnlyTheEditMade) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
   std::string out;
-  ASSERT_TRUE(test::RunPythonReader(dir, kCompare, std::string(" '") + ORVALIS_PROBE + "' '" + dir.path() + "'", out,
-                                    python));
+  ASSERT_TRUE(
+      test::RunPythonReader(dir, kCompare, std::string(" '") + ORVALIS_PROBE + "' '" + dir.path() + "'", out, python));
   // 7 documents, each through one list of 16 actions on elements of their own.
   EXPECT_EQ(out, "checked 7\n");
 }

@@ -88,8 +88,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
     {"codec", "FROM|auto TO[+bom] IN OUT | detect FILE...", RunCodec},
-    {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
-             "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
+    {"find",
+     "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
+     "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},
     {"audio", "FILE...", RunAudio},
     {"mpeg", "FILE...", RunMpeg},

@@ -111,7 +111,7 @@ void DomTextPlainEntities(std::string_view prolog, TextReading& reading) {
 // The reference at i (a "&"): its length, 0 when none stands there. known tells whether its
 // characters were appended to out; an unknown one is a reference kept as written.
 std::size_t DomTextReference(std::string_view markup, std::size_t i, const TextReading& reading, std::string& out,
-                              bool& known) {
+                             bool& known) {
   known = false;
   std::size_t p = i + 1;
   while (p < markup.size() && p - i <= 64 && markup[p] != ';' && !DomTextBlank(markup[p]) && markup[p] != '&' &&
@@ -164,7 +164,7 @@ std::size_t DomTextReference(std::string_view markup, std::size_t i, const TextR
 
 // Characters appended as markup; a held character (below heldCount) as the reference it holds.
 void DomTextAppendEncoded(std::string& out, std::string_view text, bool attribute, const TextReading& reading,
-                   const std::vector<std::string>& held) {
+                          const std::vector<std::string>& held) {
   for (std::size_t i = 0; i < text.size();) {
     const utf8::CodePoint cp = utf8::Decode(text, i);
     const char c = text[i];
@@ -204,8 +204,8 @@ struct DomTextPiece {
 
 // The offset in the markup of a place in the decoded text that lies in no reference.
 std::size_t DomTextMarkupOffset(const std::vector<DomTextPiece>& pieces, std::size_t at) {
-  const auto after =
-      std::upper_bound(pieces.begin(), pieces.end(), at, [](std::size_t a, const DomTextPiece& r) { return a < r.textEnd; });
+  const auto after = std::upper_bound(pieces.begin(), pieces.end(), at,
+                                      [](std::size_t a, const DomTextPiece& r) { return a < r.textEnd; });
   if (after == pieces.begin()) return at;
   const DomTextPiece& last = *(after - 1);
   return last.markupEnd + (at - last.textEnd);
@@ -289,7 +289,8 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
         // A reference no reading resolves cannot be told from other text without holding it.
         if (!mayHold || held.size() >= kDomTextHeldMax) return;
         const std::string reference = markup.substr(i, length);
-        const std::size_t index = static_cast<std::size_t>(std::find(held.begin(), held.end(), reference) - held.begin());
+        const std::size_t index =
+            static_cast<std::size_t>(std::find(held.begin(), held.end(), reference) - held.begin());
         if (index == held.size()) held.push_back(reference);
         utf8::Append(text, static_cast<char32_t>(kDomTextHeldBase + index));
       }
