@@ -538,8 +538,7 @@ print([c.text for c in e])
 TEST(OutsideReaders, XmlExportNamesReadInEveryXmlReader) {
   test::TempFolder dir;
   ASSERT_TRUE(dir.ok());
-  const TStrArray2D table = {{"Preis \xE2\x82\xAC", "\xE2\x84\x96", "\xC7\x85x", "\xE2\x85\xB7y",
-                              "Temp \xC2\xB0\x43",
+  const TStrArray2D table = {{"Preis \xE2\x82\xAC", "\xE2\x84\x96", "\xC7\x85x", "\xE2\x85\xB7y", "Temp \xC2\xB0\x43",
                               "m\xC2\xB2", "\xC3\xA9t\xC3\xA9", "\xCE\xA9\xD0\x96"},
                              {"1", "2", "3", "4", "5", "6", "7", "8"}};
   TDocDOM doc;
