@@ -199,9 +199,7 @@ TEST(FileListImport, AWebPageNamesFilesAsABrowserShowsThem) {
   for (const std::string& name : names) paths.push_back(tree.File("data/" + name, "x"));
   // By hand: numeric references in decimal and in either case of hexadecimal, a named one.
   const std::string cafe = tree.File("data/caf\xC3\xA9 \xE2\x82\xAC.txt", "x");
-  const std::string dash = tree.File(
-      "data/a\xE2\x80\x93\x62 \xE2\x80\x9Cq\xE2\x80\x9D.txt",
-      "x");
+  const std::string dash = tree.File("data/a\xE2\x80\x93\x62 \xE2\x80\x9Cq\xE2\x80\x9D.txt", "x");
   const std::string folder = tree.Path("data/");
   const std::string page = "<table><tr><td>" + folder + "caf&#233; &euro;.txt</td></tr><tr><td>" + folder +
                            "caf&#xE9; &#X20AC;.txt</td></tr><tr><td>" + folder + "caf&#xe9 x.txt</td></tr><tr><td>" +
