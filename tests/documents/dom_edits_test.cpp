@@ -73,6 +73,60 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+// An edited text keeps the markup of every part the edit left alone as the document wrote it;
+// what the edit put in is written escaped as the document's kind needs: "&" and "<" by name,
+// ">" only after "]]", CR (and in values TAB and LF) by number, and beyond ASCII by number
+// where the document declares a page that is no Unicode one.
+TEST(DomEdits, EditedTextsKeepTheReferencesTheEditLeftAlone) {
+  const auto replace = [](const char* search, const char* with) {
+    return [=](TDocDOM& d) {
+      d.ReplaceInInnerTextsAll(search, with, true, false, false, false, false, false, false, false);
+      d.ReplaceInAttributeValuesAll(search, with, true, false, false, false, false, false, false, false);
+    };
+  };
+  const auto append = [](const char* text) { return [=](TDocDOM& d) { d.AppendToInnerTextsAll(text); }; };
+  const auto upper = [](TDocDOM& d) { d.ChangeCaseInnerTextsAll(1); };
+  const char* const latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+  const std::string latin1Doc = std::string(latin1) + "<r><t>caf&#233; &#8364;5</t></r>";
+  const std::string latin1Appended = std::string(latin1) + "<r><t>caf&#233; &#8364;5!</t></r>";
+  const std::string latin1Upper = std::string(latin1) + "<r><t>CAF&#201; &#8364;5</t></r>";
+  const EditCase cases[] = {
+      {"an escaped entity name", "<r><p>Write &amp;nbsp; for a no-break space.</p></r>", replace("space", "gap"),
+       "<r><p>Write &amp;nbsp; for a no-break gap.</p></r>"},
+      {"an escaped name in a value", "<r a=\"&amp;copy; 2024\"/>", replace("2024", "2025"),
+       "<r a=\"&amp;copy; 2025\"/>"},
+      {"a declared entity and its escaped name", "<!DOCTYPE r [<!ENTITY e \"EXP\">]><r>a &e; b &amp;e; c</r>",
+       append("!"), "<!DOCTYPE r [<!ENTITY e \"EXP\">]><r>a &e; b &amp;e; c!</r>"},
+      {"a declared entity read as its text", "<!DOCTYPE r [<!ENTITY e \"exp\">]><r>a &e; b &amp;e;</r>", upper,
+       "<!DOCTYPE r [<!ENTITY e \"exp\">]><r>A EXP B &amp;E;</r>"},
+      {"an entity of an outside document type", "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&ext; a</r>", upper,
+       "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&ext; A</r>"},
+      {"case of characters, not of references", "<r>Write &amp;amp; for &amp;</r>", upper,
+       "<r>WRITE &amp;AMP; FOR &amp;</r>"},
+      {"HTML's references are characters", "<!DOCTYPE html><p>caf&eacute; a&nbsp;b &#150;</p>", upper,
+       "<!DOCTYPE html><p>CAF\xC3\x89 A&nbsp;B &#150;</p>"},
+      {"references before and after a change", "<r a=\"line1&#10;line2&#9;tab old\">x&#13;y old</r>",
+       replace("old", "new"), "<r a=\"line1&#10;line2&#9;tab new\">x&#13;y new</r>"},
+      {"whitespace put in", "<r a=\"x\">x</r>",
+       [](TDocDOM& d) {
+         d.AppendToInnerTextsAll("\r\n\t");
+         d.AppendToAttributeValuesAll("\r\n\t");
+       },
+       "<r a=\"x&#13;&#10;&#9;\">x&#13;\n\t</r>"},
+      {"markup put in", "<r>a</r>", append("<&>\"'"), "<r>a&lt;&amp;>\"'</r>"},
+      {"a CDATA end put in", "<r>a]</r>", append("]>"), "<r>a]]&gt;</r>"},
+      {"a CDATA end before a kept \">\"", "<r>x></r>", replace("x", "]]"), "<r>]]&gt;</r>"},
+      {"a declared Latin-1 page", latin1Doc.c_str(), append("!"), latin1Appended.c_str()},
+      {"characters put into a declared Latin-1 page", latin1Doc.c_str(), upper, latin1Upper.c_str()},
+      {"an HTML page of a Latin-1 charset", "<html><head><meta charset=\"latin1\"></head><p>a</p></html>",
+       append("\xC3\xA9\xC4\x87"), "<html><head><meta charset=\"latin1\"></head><p>a&#233;&#263;</p></html>"},
+      {"an XHTML style",
+       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>ul > li</style></html>", upper,
+       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>UL > LI</style></html>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
 // An HTML void element (link, meta, br, img, ... without "/") holds nothing: the text after it
 // is its parent's, so an edit of every inner text puts nothing into a head or an image. In
 // svg, in XML and where a text not told from XML closes the element, it holds its text.
