@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "documents/detail/dom_text.h"
 #include "documents/dom.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace dom_edits_test {
@@ -107,6 +111,9 @@ TEST(DomEdits, EditedTextsKeepTheReferencesTheEditLeftAlone) {
        "<!DOCTYPE html><p>CAF\xC3\x89 A&nbsp;B &#150;</p>"},
       {"references before and after a change", "<r a=\"line1&#10;line2&#9;tab old\">x&#13;y old</r>",
        replace("old", "new"), "<r a=\"line1&#10;line2&#9;tab new\">x&#13;y new</r>"},
+      {"references between changes", "<!DOCTYPE r [<!ENTITY e \"E\">]><r t=\"a&#10;a\">a &#233; a &e;&#xE9; a</r>",
+       replace("a", "b"), "<!DOCTYPE r [<!ENTITY e \"E\">]><r t=\"b&#10;b\">b &#233; b &e;&#xE9; b</r>"},
+      {"a reference replaced", "<r>x&#233;y</r>", replace("\xC3\xA9", "e"), "<r>xey</r>"},
       {"whitespace put in", "<r a=\"x\">x</r>",
        [](TDocDOM& d) {
          d.AppendToInnerTextsAll("\r\n\t");
@@ -125,6 +132,63 @@ TEST(DomEdits, EditedTextsKeepTheReferencesTheEditLeftAlone) {
        "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>UL > LI</style></html>"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
+// Over texts of references, characters and markup, each of many edits gives markup whose
+// characters are the edited characters: kept parts and what was put in read alike.
+TEST(DomEdits, EditedMarkupReadsAsTheEditedCharacters) {
+  const char* const pieces[] = {"a",       "b",      "\xC3\xA9", "&#233;", "&#xE9;", "&amp;",   "&lt;",
+                                "&gt;",    "]]",     ">",        "&#10;",  "&#13;",  "\n",      "&e;",
+                                "&amp;e;", "&nbsp;", " ",        "&quot;", "&#150;", "&eacute;"};
+  const char* const inserts[] = {"", "a", "b", "\xC3\xA9", ">", "]", "]]", "&", "<", "\r", "\n", "\t", "EXP", "&e;"};
+  std::mt19937 random(106);
+  const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+  for (const bool html : {false, true}) {
+    for (const bool asciiOnly : {false, true}) {
+      dom_detail::TextReading reading;
+      reading.html = html;
+      reading.asciiOnly = asciiOnly;
+      if (!html) reading.entities = {{"e", "EXP"}};
+      for (int round = 0; round < 400; ++round) {
+        std::string markup;
+        for (int i = static_cast<int>(random() % 12); i >= 0; --i) markup += pick(pieces);
+        const std::string characters = dom_detail::DecodeMarkupText(markup, reading);
+        const std::string search = pick(inserts), with = pick(inserts);
+        const int kind = static_cast<int>(random() % 4);
+        const auto edit = [&](std::string& text) {
+          if (kind == 0 && !search.empty())
+            for (std::size_t at = 0; (at = text.find(search, at)) != std::string::npos; at += with.size())
+              text.replace(at, search.size(), with);
+          if (kind == 1) text = utf8::UpperCase(text);
+          if (kind == 2) text = with + text + search;
+          if (kind == 3 && !text.empty()) text.erase(0, utf8::CodePointSize(text, 0));
+        };
+        const bool attribute = random() % 2 == 0;
+        std::string edited = markup;
+        dom_detail::EditMarkupText(edited, attribute, reading, edit);
+        // A reference the reading does not resolve is held: it stays as written.
+        const std::vector<std::string> unknown =
+            html ? std::vector<std::string>{"&e;"} : std::vector<std::string>{"&nbsp;", "&eacute;"};
+        std::string held = markup;
+        for (std::size_t u = 0; u < unknown.size(); ++u)
+          for (std::size_t at = 0; (at = held.find(unknown[u], at)) != std::string::npos;)
+            held.replace(at, unknown[u].size(), 1, static_cast<char>(1 + u));
+        std::string want = dom_detail::DecodeMarkupText(held, reading);
+        edit(want);
+        for (std::size_t at = 0; at < want.size(); ++at)
+          if (want[at] >= 1 && want[at] <= 2) want.replace(at, 1, unknown[static_cast<std::size_t>(want[at] - 1)]);
+        SCOPED_TRACE(markup + " / " + std::to_string(kind) + " " + search + " " + with);
+        EXPECT_EQ(dom_detail::DecodeMarkupText(edited, reading), want) << edited;
+        EXPECT_EQ(edited.find('<'), std::string::npos) << edited;
+        if (markup.find("]]>") == std::string::npos) EXPECT_EQ(edited.find("]]>"), std::string::npos) << edited;
+        // Under a page that is no Unicode one, nothing beyond ASCII is put in.
+        const auto ascii = [](const std::string& text) {
+          return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        };
+        if (asciiOnly && ascii(markup)) EXPECT_TRUE(ascii(edited)) << edited;
+      }
+    }
+  }
 }
 
 // An HTML void element (link, meta, br, img, ... without "/") holds nothing: the text after it

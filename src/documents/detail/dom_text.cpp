@@ -220,6 +220,56 @@ const DomTextPiece* DomTextPieceAround(const std::vector<DomTextPiece>& pieces, 
   return piece.textStart < at && at < piece.textEnd ? &piece : nullptr;
 }
 
+// A run of bytes the old and the edited text share.
+struct DomTextRun {
+  std::size_t oldAt, newAt, length;
+};
+
+// The runs a and b share along their shortest edit script (Myers' greedy walk), appended to
+// runs in order with the offsets added; nothing when the script needs more edits than the
+// bound, which keeps the work near a few million steps.
+void DomTextEqualRuns(std::string_view a, std::string_view b, std::size_t oldOffset, std::size_t newOffset,
+                      std::vector<DomTextRun>& runs) {
+  if (a.empty() || b.empty()) return;
+  const std::size_t total = a.size() + b.size();
+  const std::ptrdiff_t maxD = static_cast<std::ptrdiff_t>(std::min<std::size_t>(64, (std::size_t{1} << 22) / total));
+  if (maxD < 1) return;
+  const std::ptrdiff_t width = 2 * maxD + 3, mid = maxD + 1;
+  const auto N = static_cast<std::ptrdiff_t>(a.size()), M = static_cast<std::ptrdiff_t>(b.size());
+  std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(width), 0);
+  std::vector<std::vector<std::ptrdiff_t>> trace;
+  std::ptrdiff_t found = -1;
+  for (std::ptrdiff_t d = 0; d <= maxD && found < 0; ++d) {
+    trace.push_back(v);
+    for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+      std::ptrdiff_t x = k == -d || (k != d && v[mid + k - 1] < v[mid + k + 1]) ? v[mid + k + 1] : v[mid + k - 1] + 1;
+      std::ptrdiff_t y = x - k;
+      while (x < N && y < M && a[x] == b[y]) ++x, ++y;
+      v[mid + k] = x;
+      if (x >= N && y >= M) {
+        found = d;
+        break;
+      }
+    }
+  }
+  if (found < 0) return;
+  std::vector<DomTextRun> reversed;
+  std::ptrdiff_t x = N, y = M;
+  for (std::ptrdiff_t d = found; d >= 0 && (x > 0 || y > 0); --d) {
+    const std::vector<std::ptrdiff_t>& before = trace[static_cast<std::size_t>(d)];
+    const std::ptrdiff_t k = x - y;
+    const std::ptrdiff_t prevK = k == -d || (k != d && before[mid + k - 1] < before[mid + k + 1]) ? k + 1 : k - 1;
+    const std::ptrdiff_t prevX = d == 0 ? 0 : before[mid + prevK], prevY = d == 0 ? 0 : prevX - prevK;
+    const std::ptrdiff_t snake = std::min(x - prevX, y - prevY);
+    if (snake > 0)
+      reversed.push_back({oldOffset + static_cast<std::size_t>(x - snake),
+                          newOffset + static_cast<std::size_t>(y - snake), static_cast<std::size_t>(snake)});
+    x = prevX;
+    y = prevY;
+  }
+  runs.insert(runs.end(), reversed.rbegin(), reversed.rend());
+}
+
 }  // namespace
 
 TextReading ReadingOf(const TDocDOM& doc) {
@@ -302,26 +352,44 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
   apply(edited);
   if (edited == text) return;
 
-  // What the edit kept at the start and at the end, in whole characters and references.
+  // What the edit kept: the common start and end, and between them the runs a short edit
+  // script leaves alone.
   const std::size_t n = text.size(), e = edited.size();
   std::size_t p = 0;
   while (p < n && p < e && text[p] == edited[p]) ++p;
-  while (p > 0 && p < n && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
-  if (const DomTextPiece* piece = DomTextPieceAround(pieces, p)) p = piece->textStart;
   std::size_t s = 0;
   while (s < std::min(n, e) - p && text[n - 1 - s] == edited[e - 1 - s]) ++s;
-  std::size_t q = n - s;
-  while (q < n && (static_cast<unsigned char>(text[q]) & 0xC0) == 0x80) ++q;
-  if (const DomTextPiece* piece = DomTextPieceAround(pieces, q)) q = piece->textEnd;
+  std::vector<DomTextRun> kept = {{0, 0, p}};
+  DomTextEqualRuns(std::string_view(text).substr(p, n - s - p), std::string_view(edited).substr(p, e - s - p), p, p,
+                   kept);
+  kept.push_back({n - s, e - s, s});
 
-  std::string out = markup.substr(0, DomTextMarkupOffset(pieces, p));
-  DomTextAppendEncoded(out, std::string_view(edited).substr(p, e - (n - q) - p), attribute, reading, held);
-  std::string_view rest = std::string_view(markup).substr(DomTextMarkupOffset(pieces, q));
-  if (rest.starts_with('>') && out.ends_with("]]")) {
-    out += "&gt;";
-    rest.remove_prefix(1);
+  // Kept runs in whole characters and references are written as they stand, the rest as
+  // characters put in.
+  std::string out;
+  out.reserve(markup.size() + 16);
+  std::size_t written = 0;  // in edited
+  const auto keep = [&](std::string_view part) {
+    if (part.starts_with('>') && out.ends_with("]]")) {
+      out += "&gt;";
+      part.remove_prefix(1);
+    }
+    out += part;
+  };
+  for (const DomTextRun& run : kept) {
+    std::size_t from = run.oldAt, to = run.oldAt + run.length;
+    while (from < to && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+    if (const DomTextPiece* piece = DomTextPieceAround(pieces, from)) from = piece->textEnd;
+    while (to > from && to < n && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) --to;
+    if (const DomTextPiece* piece = DomTextPieceAround(pieces, to)) to = std::max(from, piece->textStart);
+    if (from >= to) continue;
+    const std::size_t newFrom = run.newAt + (from - run.oldAt);
+    DomTextAppendEncoded(out, std::string_view(edited).substr(written, newFrom - written), attribute, reading, held);
+    keep(std::string_view(markup).substr(DomTextMarkupOffset(pieces, from),
+                                         DomTextMarkupOffset(pieces, to) - DomTextMarkupOffset(pieces, from)));
+    written = newFrom + (to - from);
   }
-  out += rest;
+  DomTextAppendEncoded(out, std::string_view(edited).substr(written), attribute, reading, held);
   markup = std::move(out);
 }
 
