@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "core/primitives.h"
 #include "documents/detail/dom_walk.h"
@@ -86,7 +87,7 @@ void DomTextPlainEntities(std::string_view prolog, TextReading& reading) {
   const std::size_t doctype = prolog.find("<!DOCTYPE");
   if (doctype == std::string_view::npos) return;
   constexpr std::string_view kEntity = "<!ENTITY";
-  std::vector<std::string> seen;
+  std::set<std::string, std::less<>> seen;
   for (std::size_t at = prolog.find(kEntity, doctype); at != std::string_view::npos && seen.size() < 4096;
        at = prolog.find(kEntity, at + kEntity.size())) {
     std::size_t p = at + kEntity.size();
@@ -95,16 +96,16 @@ void DomTextPlainEntities(std::string_view prolog, TextReading& reading) {
     if (p >= prolog.size() || prolog[p] == '%') continue;  // a parameter entity
     const std::size_t nameEnd = std::min(prolog.size(), prolog.find_first_of(" \t\r\n>", p));
     const std::string name(prolog.substr(p, nameEnd - p));
+    // The first declaration of a name counts.
+    if (name.empty() || !seen.insert(name).second) continue;
     p = nameEnd;
     while (p < prolog.size() && DomTextBlank(prolog[p])) ++p;
-    if (name.empty() || p >= prolog.size() || (prolog[p] != '"' && prolog[p] != '\'')) continue;  // an outside one
+    if (p >= prolog.size() || (prolog[p] != '"' && prolog[p] != '\'')) continue;  // an outside one
     const std::size_t close = prolog.find(prolog[p], p + 1);
     if (close == std::string_view::npos) return;
+    // A value holding markup or references is left unread.
     const std::string_view value = prolog.substr(p + 1, close - p - 1);
-    // The first declaration counts; a value holding markup or references is left unread.
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
-    seen.push_back(name);
-    if (value.find_first_of("&<%") == std::string_view::npos) reading.entities.emplace_back(name, value);
+    if (value.find_first_of("&<%") == std::string_view::npos) reading.entities.emplace(name, value);
   }
 }
 
@@ -152,12 +153,9 @@ std::size_t DomTextReference(std::string_view markup, std::size_t i, const TextR
     }
     return p + 1 - i;
   }
-  for (const auto& [entity, value] : reading.entities) {
-    if (entity == name) {
-      out += value;
-      known = true;
-      break;
-    }
+  if (const auto entity = reading.entities.find(name); entity != reading.entities.end()) {
+    out += entity->second;
+    known = true;
   }
   return p + 1 - i;
 }

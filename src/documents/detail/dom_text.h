@@ -4,10 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace orv {
 class TDocDOM;
@@ -26,7 +25,7 @@ struct TextReading {
   bool asciiOnly = false;
   // General entities the document type declares with a plain value (no markup, no
   // reference): name and value. Other entities are read as nothing and kept as written.
-  std::vector<std::pair<std::string, std::string>> entities;
+  std::map<std::string, std::string, std::less<>> entities;
 };
 
 // The reading of the document as it stands (its kind, its declaration or meta charset, its
