@@ -300,8 +300,8 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     if (node.HasSingleTextChild() && matcher.Test(node)) {
       const TDOMNode& child = *node.GetFirstChild();
-      const bool decode = decoded && !child.RawText && child.Text.find('&') != std::string::npos;
-      if (decode) characters = dom_detail::DecodeMarkupText(child.Text, reading != nullptr ? *reading : xml);
+      const bool decode = decoded && !child.RawText;
+      if (decode) characters = dom_detail::DecodeMarkupText(child.Text, false, reading != nullptr ? *reading : xml);
       const std::string& text = decode ? characters : child.Text;
       const std::string_view trimmed = TrimBlanksView(text);
       if (!(skipEmpty && trimmed.empty())) list.emplace_back(trim ? trimmed : std::string_view(text));
@@ -319,8 +319,8 @@ void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_vie
     const std::int32_t index = node.Attributes.IndexOfKey(attrName);
     if (index >= 0 && matcher.Test(node)) {
       std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
-      if (decoded && value.find('&') != std::string_view::npos) {
-        characters = dom_detail::DecodeMarkupText(value, reading != nullptr ? *reading : xml);
+      if (decoded) {
+        characters = dom_detail::DecodeMarkupText(value, true, reading != nullptr ? *reading : xml);
         value = characters;
       }
       list.emplace_back(trim ? TrimBlanksView(value) : value);

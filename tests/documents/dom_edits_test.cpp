@@ -137,9 +137,9 @@ TEST(DomEdits, EditedTextsKeepTheReferencesTheEditLeftAlone) {
 // Over texts of references, characters and markup, each of many edits gives markup whose
 // characters are the edited characters: kept parts and what was put in read alike.
 TEST(DomEdits, EditedMarkupReadsAsTheEditedCharacters) {
-  const char* const pieces[] = {"a",       "b",      "\xC3\xA9", "&#233;", "&#xE9;", "&amp;",   "&lt;",
-                                "&gt;",    "]]",     ">",        "&#10;",  "&#13;",  "\n",      "&e;",
-                                "&amp;e;", "&nbsp;", " ",        "&quot;", "&#150;", "&eacute;"};
+  const char* const pieces[] = {"a",  "b",      "\xC3\xA9", "&#233;",   "&#xE9;", "&amp;", "&lt;",    "&gt;",
+                                "]]", ">",      "&#10;",    "&#13;",    "\n",     "&e;",   "&amp;e;", "&nbsp;",
+                                " ",  "&quot;", "&#150;",   "&eacute;", "\r\n",   "\t",    "\r"};
   const char* const inserts[] = {"", "a", "b", "\xC3\xA9", ">", "]", "]]", "&", "<", "\r", "\n", "\t", "EXP", "&e;"};
   std::mt19937 random(106);
   const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
@@ -149,10 +149,9 @@ TEST(DomEdits, EditedMarkupReadsAsTheEditedCharacters) {
       reading.html = html;
       reading.asciiOnly = asciiOnly;
       if (!html) reading.entities = {{"e", "EXP"}};
-      for (int round = 0; round < 400; ++round) {
+      for (int round = 0; round < 500; ++round) {
         std::string markup;
-        for (int i = static_cast<int>(random() % 12); i >= 0; --i) markup += pick(pieces);
-        const std::string characters = dom_detail::DecodeMarkupText(markup, reading);
+        for (int i = static_cast<int>(random() % 16); i >= 0; --i) markup += pick(pieces);
         const std::string search = pick(inserts), with = pick(inserts);
         const int kind = static_cast<int>(random() % 4);
         const auto edit = [&](std::string& text) {
@@ -173,12 +172,14 @@ TEST(DomEdits, EditedMarkupReadsAsTheEditedCharacters) {
         for (std::size_t u = 0; u < unknown.size(); ++u)
           for (std::size_t at = 0; (at = held.find(unknown[u], at)) != std::string::npos;)
             held.replace(at, unknown[u].size(), 1, static_cast<char>(1 + u));
-        std::string want = dom_detail::DecodeMarkupText(held, reading);
+        std::string want = dom_detail::DecodeMarkupText(held, attribute, reading);
         edit(want);
         for (std::size_t at = 0; at < want.size(); ++at)
           if (want[at] >= 1 && want[at] <= 2) want.replace(at, 1, unknown[static_cast<std::size_t>(want[at] - 1)]);
-        SCOPED_TRACE(markup + " / " + std::to_string(kind) + " " + search + " " + with);
-        EXPECT_EQ(dom_detail::DecodeMarkupText(edited, reading), want) << edited;
+        SCOPED_TRACE(testing::PrintToString(markup) + " / " + std::to_string(kind) + " " +
+                     testing::PrintToString(search) + " " + testing::PrintToString(with) +
+                     (attribute ? " attribute" : ""));
+        EXPECT_EQ(dom_detail::DecodeMarkupText(edited, attribute, reading), want) << edited;
         EXPECT_EQ(edited.find('<'), std::string::npos) << edited;
         if (markup.find("]]>") == std::string::npos) EXPECT_EQ(edited.find("]]>"), std::string::npos) << edited;
         // Under a page that is no Unicode one, nothing beyond ASCII is put in.

@@ -160,6 +160,32 @@ std::size_t DomTextReference(std::string_view markup, std::size_t i, const TextR
   return p + 1 - i;
 }
 
+// What its readers read at i: a reference (DomTextReference), or a line break or, in an XML
+// value, whitespace that they normalise (known, its characters appended); 0 for a byte read
+// as it stands.
+std::size_t DomTextReadAt(std::string_view markup, std::size_t i, bool attribute, const TextReading& reading,
+                          std::string& out, bool& known) {
+  const char c = markup[i];
+  if (c == '&') return DomTextReference(markup, i, reading, out, known);
+  known = true;
+  const bool blank = attribute && !reading.html;
+  if (c == '\r') {
+    out += blank ? ' ' : '\n';
+    return i + 1 < markup.size() && markup[i + 1] == '\n' ? 2 : 1;
+  }
+  if (blank && (c == '\t' || c == '\n')) {
+    out += ' ';
+    return 1;
+  }
+  known = false;
+  return 0;
+}
+
+// The bytes DomTextReadAt may read as other characters.
+std::string_view DomTextSpecial(bool attribute, const TextReading& reading) {
+  return attribute && !reading.html ? std::string_view("&\r\t\n") : std::string_view("&\r");
+}
+
 // Characters appended as markup; a held character (below heldCount) as the reference it holds.
 void DomTextAppendEncoded(std::string& out, std::string_view text, bool attribute, const TextReading& reading,
                           const std::vector<std::string>& held) {
@@ -180,8 +206,8 @@ void DomTextAppendEncoded(std::string& out, std::string_view text, bool attribut
       out += "&#13;";
     } else if (attribute && c == '\t') {
       out += "&#9;";
-    } else if (attribute && c == '\n') {
-      out += "&#10;";
+    } else if (c == '\n' && (attribute || out.ends_with('\r'))) {
+      out += "&#10;";  // after a CR kept as written, a LF would join it into one line break
     } else if (cp.value == 0xA0 && reading.html) {
       out += "&nbsp;";  // seen where a reader looks for it
     } else if (cp.value >= 0x80 && reading.asciiOnly) {
@@ -232,13 +258,16 @@ void DomTextEqualRuns(std::string_view a, std::string_view b, std::size_t oldOff
   const std::size_t total = a.size() + b.size();
   const std::ptrdiff_t maxD = static_cast<std::ptrdiff_t>(std::min<std::size_t>(64, (std::size_t{1} << 22) / total));
   if (maxD < 1) return;
-  const std::ptrdiff_t width = 2 * maxD + 3, mid = maxD + 1;
+  const std::ptrdiff_t mid = maxD + 1;
   const auto N = static_cast<std::ptrdiff_t>(a.size()), M = static_cast<std::ptrdiff_t>(b.size());
-  std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(width), 0);
-  std::vector<std::vector<std::ptrdiff_t>> trace;
+  std::vector<std::ptrdiff_t> v(static_cast<std::size_t>(2 * maxD + 3), 0);
+  // The furthest x of every diagonal after each step d, as bands of 2d + 1 from d * d on.
+  std::vector<std::ptrdiff_t> history;
+  const auto before = [&](std::ptrdiff_t d, std::ptrdiff_t k) {
+    return history[static_cast<std::size_t>(d * d + k + d)];
+  };
   std::ptrdiff_t found = -1;
   for (std::ptrdiff_t d = 0; d <= maxD && found < 0; ++d) {
-    trace.push_back(v);
     for (std::ptrdiff_t k = -d; k <= d; k += 2) {
       std::ptrdiff_t x = k == -d || (k != d && v[mid + k - 1] < v[mid + k + 1]) ? v[mid + k + 1] : v[mid + k - 1] + 1;
       std::ptrdiff_t y = x - k;
@@ -249,23 +278,27 @@ void DomTextEqualRuns(std::string_view a, std::string_view b, std::size_t oldOff
         break;
       }
     }
+    if (found < 0) history.insert(history.end(), v.begin() + (mid - d), v.begin() + (mid + d + 1));
   }
   if (found < 0) return;
-  std::vector<DomTextRun> reversed;
+  const std::size_t first = runs.size();
   std::ptrdiff_t x = N, y = M;
   for (std::ptrdiff_t d = found; d >= 0 && (x > 0 || y > 0); --d) {
-    const std::vector<std::ptrdiff_t>& before = trace[static_cast<std::size_t>(d)];
-    const std::ptrdiff_t k = x - y;
-    const std::ptrdiff_t prevK = k == -d || (k != d && before[mid + k - 1] < before[mid + k + 1]) ? k + 1 : k - 1;
-    const std::ptrdiff_t prevX = d == 0 ? 0 : before[mid + prevK], prevY = d == 0 ? 0 : prevX - prevK;
+    std::ptrdiff_t prevX = 0, prevY = 0;
+    if (d > 0) {
+      const std::ptrdiff_t k = x - y;
+      const std::ptrdiff_t prevK = k == -d || (k != d && before(d - 1, k - 1) < before(d - 1, k + 1)) ? k + 1 : k - 1;
+      prevX = before(d - 1, prevK);
+      prevY = prevX - prevK;
+    }
     const std::ptrdiff_t snake = std::min(x - prevX, y - prevY);
     if (snake > 0)
-      reversed.push_back({oldOffset + static_cast<std::size_t>(x - snake),
-                          newOffset + static_cast<std::size_t>(y - snake), static_cast<std::size_t>(snake)});
+      runs.push_back({oldOffset + static_cast<std::size_t>(x - snake), newOffset + static_cast<std::size_t>(y - snake),
+                      static_cast<std::size_t>(snake)});
     x = prevX;
     y = prevY;
   }
-  runs.insert(runs.end(), reversed.rbegin(), reversed.rend());
+  std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
 }
 
 }  // namespace
@@ -290,13 +323,13 @@ TextReading ReadingOf(const TDocDOM& doc) {
   return reading;
 }
 
-std::string DecodeMarkupText(std::string_view markup, const TextReading& reading) {
-  if (markup.find('&') == std::string_view::npos) return std::string(markup);
+std::string DecodeMarkupText(std::string_view markup, bool attribute, const TextReading& reading) {
+  if (markup.find_first_of(DomTextSpecial(attribute, reading)) == std::string_view::npos) return std::string(markup);
   std::string out;
   out.reserve(markup.size());
   for (std::size_t i = 0; i < markup.size();) {
     bool known = false;
-    const std::size_t length = markup[i] == '&' ? DomTextReference(markup, i, reading, out, known) : 0;
+    const std::size_t length = DomTextReadAt(markup, i, attribute, reading, out, known);
     if (length == 0) {
       out += markup[i++];
     } else {
@@ -321,14 +354,14 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
   std::vector<DomTextPiece> pieces;
   std::vector<std::string> held;
   const bool mayHold = markup.find("\xF4\x8F") == std::string::npos;
-  if (markup.find('&') == std::string::npos) {
+  if (markup.find_first_of(DomTextSpecial(attribute, reading)) == std::string::npos) {
     text = markup;
   } else {
     text.reserve(markup.size());
     for (std::size_t i = 0; i < markup.size();) {
       const std::size_t textStart = text.size();
       bool known = false;
-      const std::size_t length = markup[i] == '&' ? DomTextReference(markup, i, reading, text, known) : 0;
+      const std::size_t length = DomTextReadAt(markup, i, attribute, reading, text, known);
       if (length == 0) {
         text += markup[i++];
         continue;
@@ -358,8 +391,16 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
   std::size_t s = 0;
   while (s < std::min(n, e) - p && text[n - 1 - s] == edited[e - 1 - s]) ++s;
   std::vector<DomTextRun> kept = {{0, 0, p}};
-  DomTextEqualRuns(std::string_view(text).substr(p, n - s - p), std::string_view(edited).substr(p, e - s - p), p, p,
-                   kept);
+  // Between them runs are looked for only where the old text holds what would be written
+  // otherwise: a reference, normalised whitespace, or beyond ASCII under a page that is no
+  // Unicode one.
+  const bool piecesBetween = std::any_of(pieces.begin(), pieces.end(), [&](const DomTextPiece& piece) {
+    return piece.textEnd > p && piece.textStart < n - s;
+  });
+  const std::string_view between = std::string_view(text).substr(p, n - s - p);
+  if (piecesBetween ||
+      (reading.asciiOnly && std::any_of(between.begin(), between.end(), [](char c) { return c & 0x80; })))
+    DomTextEqualRuns(between, std::string_view(edited).substr(p, e - s - p), p, p, kept);
   kept.push_back({n - s, e - s, s});
 
   // Kept runs in whole characters and references are written as they stand, the rest as
@@ -370,6 +411,9 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
   const auto keep = [&](std::string_view part) {
     if (part.starts_with('>') && out.ends_with("]]")) {
       out += "&gt;";
+      part.remove_prefix(1);
+    } else if (part.starts_with('\n') && out.ends_with('\r')) {
+      out += attribute && !reading.html ? " " : "&#10;";  // what the LF read as on its own
       part.remove_prefix(1);
     }
     out += part;

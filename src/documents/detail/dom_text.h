@@ -32,9 +32,11 @@ struct TextReading {
 // document type).
 TextReading ReadingOf(const TDocDOM& doc);
 
-// The characters a text (or attribute value) of markup stands for; a reference the reading
-// does not know (an entity of an outside document type, say) stays as written.
-std::string DecodeMarkupText(std::string_view markup, const TextReading& reading);
+// The characters a text (attribute: an attribute value) of markup stands for, as its readers
+// read it: references resolved (one the reading does not know, an entity of an outside
+// document type say, stays as written), CR LF and CR as LF, and in XML's values TAB, LF and
+// CR as blanks.
+std::string DecodeMarkupText(std::string_view markup, bool attribute, const TextReading& reading);
 
 // Characters as the markup of a text (attribute: of a value): "&" and "<" as references, ">"
 // only after "]]", CR always and TAB and LF in values as character references, and beyond
