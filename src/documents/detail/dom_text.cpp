@@ -189,25 +189,40 @@ std::string_view DomTextSpecial(bool attribute, const TextReading& reading) {
 // Characters appended as markup; a held character (below heldCount) as the reference it holds.
 void DomTextAppendEncoded(std::string& out, std::string_view text, bool attribute, const TextReading& reading,
                           const std::vector<std::string>& held) {
+  out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const utf8::CodePoint cp = utf8::Decode(text, i);
     const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      if (c == '&') {
+        out += "&amp;";
+      } else if (c == '<') {
+        out += "&lt;";
+      } else if (c == '>') {
+        out += out.ends_with("]]") ? "&gt;" : ">";
+      } else if (c == '\r') {
+        out += "&#13;";
+      } else if (attribute && c == '\t') {
+        out += "&#9;";
+      } else if (c == '\n' && (attribute || out.ends_with('\r'))) {
+        out += "&#10;";  // after a CR kept as written, a LF would join it into one line break
+      } else {
+        out += c;
+      }
+      ++i;
+      continue;
+    }
+    // Bytes beyond ASCII are copied unless a character they begin is written otherwise.
+    if (!reading.asciiOnly && !(reading.html && byte == 0xC2) && !(byte == 0xF4 && !held.empty())) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const utf8::CodePoint cp = utf8::Decode(text, i);
     if (!cp.wellFormed) {
       out += c;
     } else if (cp.value >= kDomTextHeldBase && cp.value - kDomTextHeldBase < held.size()) {
       out += held[cp.value - kDomTextHeldBase];
-    } else if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += out.ends_with("]]") ? "&gt;" : ">";
-    } else if (c == '\r') {
-      out += "&#13;";
-    } else if (attribute && c == '\t') {
-      out += "&#9;";
-    } else if (c == '\n' && (attribute || out.ends_with('\r'))) {
-      out += "&#10;";  // after a CR kept as written, a LF would join it into one line break
     } else if (cp.value == 0xA0 && reading.html) {
       out += "&nbsp;";  // seen where a reader looks for it
     } else if (cp.value >= 0x80 && reading.asciiOnly) {
@@ -350,13 +365,13 @@ std::string EncodeMarkupText(std::string_view text, bool attribute, const TextRe
 void EditMarkupText(std::string& markup, bool attribute, const TextReading& reading,
                     const std::function<void(std::string&)>& apply) {
   // The text as characters, with where each reference stands in both.
-  std::string text;
+  std::string decoded;
   std::vector<DomTextPiece> pieces;
   std::vector<std::string> held;
   const bool mayHold = markup.find("\xF4\x8F") == std::string::npos;
-  if (markup.find_first_of(DomTextSpecial(attribute, reading)) == std::string::npos) {
-    text = markup;
-  } else {
+  const bool plain = markup.find_first_of(DomTextSpecial(attribute, reading)) == std::string::npos;
+  if (!plain) {
+    std::string& text = decoded;
     text.reserve(markup.size());
     for (std::size_t i = 0; i < markup.size();) {
       const std::size_t textStart = text.size();
@@ -379,7 +394,8 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
       i += length;
     }
   }
-  std::string edited = text;
+  const std::string_view text = plain ? std::string_view(markup) : std::string_view(decoded);
+  std::string edited(text);
   apply(edited);
   if (edited == text) return;
 
@@ -390,18 +406,17 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
   while (p < n && p < e && text[p] == edited[p]) ++p;
   std::size_t s = 0;
   while (s < std::min(n, e) - p && text[n - 1 - s] == edited[e - 1 - s]) ++s;
-  std::vector<DomTextRun> kept = {{0, 0, p}};
   // Between them runs are looked for only where the old text holds what would be written
   // otherwise: a reference, normalised whitespace, or beyond ASCII under a page that is no
   // Unicode one.
+  std::vector<DomTextRun> between;
   const bool piecesBetween = std::any_of(pieces.begin(), pieces.end(), [&](const DomTextPiece& piece) {
     return piece.textEnd > p && piece.textStart < n - s;
   });
-  const std::string_view between = std::string_view(text).substr(p, n - s - p);
+  const std::string_view oldBetween = text.substr(p, n - s - p);
   if (piecesBetween ||
-      (reading.asciiOnly && std::any_of(between.begin(), between.end(), [](char c) { return c & 0x80; })))
-    DomTextEqualRuns(between, std::string_view(edited).substr(p, e - s - p), p, p, kept);
-  kept.push_back({n - s, e - s, s});
+      (reading.asciiOnly && std::any_of(oldBetween.begin(), oldBetween.end(), [](char c) { return c & 0x80; })))
+    DomTextEqualRuns(oldBetween, std::string_view(edited).substr(p, e - s - p), p, p, between);
 
   // Kept runs in whole characters and references are written as they stand, the rest as
   // characters put in.
@@ -418,19 +433,22 @@ void EditMarkupText(std::string& markup, bool attribute, const TextReading& read
     }
     out += part;
   };
-  for (const DomTextRun& run : kept) {
+  const auto emit = [&](const DomTextRun& run) {
     std::size_t from = run.oldAt, to = run.oldAt + run.length;
     while (from < to && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
     if (const DomTextPiece* piece = DomTextPieceAround(pieces, from)) from = piece->textEnd;
     while (to > from && to < n && (static_cast<unsigned char>(text[to]) & 0xC0) == 0x80) --to;
     if (const DomTextPiece* piece = DomTextPieceAround(pieces, to)) to = std::max(from, piece->textStart);
-    if (from >= to) continue;
+    if (from >= to) return;
     const std::size_t newFrom = run.newAt + (from - run.oldAt);
     DomTextAppendEncoded(out, std::string_view(edited).substr(written, newFrom - written), attribute, reading, held);
     keep(std::string_view(markup).substr(DomTextMarkupOffset(pieces, from),
                                          DomTextMarkupOffset(pieces, to) - DomTextMarkupOffset(pieces, from)));
     written = newFrom + (to - from);
-  }
+  };
+  emit({0, 0, p});
+  for (const DomTextRun& run : between) emit(run);
+  emit({n - s, e - s, s});
   DomTextAppendEncoded(out, std::string_view(edited).substr(written), attribute, reading, held);
   markup = std::move(out);
 }
