@@ -12,6 +12,7 @@
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/textio.h"
 #include "documents/detail/xml_stream.h"
+#include "documents/generated/xml_name_chars.inc"
 #include "platform/utf8.h"
 #include "textfiles/textfile.h"
 
@@ -633,6 +634,12 @@ constexpr std::string_view kDomHtmlOnlyNames[] = {
     "plaintext", "pre", "small", "span", "strike", "strong", "tbody", "td", "textarea", "tfoot", "th", "thead",
     "tr", "tt", "u", "ul", "xmp",
 };
+
+// The void elements of HTML: a start tag without "/" is the whole element.
+constexpr std::string_view kDomVoidNames[] = {
+    "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image", "img", "input",
+    "keygen", "link", "meta", "param", "source", "track", "wbr",
+};
 // clang-format on
 
 constexpr bool DomNamesSorted(const std::string_view* names, std::size_t count) {
@@ -642,6 +649,17 @@ constexpr bool DomNamesSorted(const std::string_view* names, std::size_t count) 
 }
 static_assert(DomNamesSorted(kDomHtmlNames, std::size(kDomHtmlNames)), "binary-searched");
 static_assert(DomNamesSorted(kDomHtmlOnlyNames, std::size(kDomHtmlOnlyNames)), "binary-searched");
+static_assert(DomNamesSorted(kDomVoidNames, std::size(kDomVoidNames)), "binary-searched");
+
+// Whether the next tag after from (past text) is the end tag of name, in any case: an XML
+// element of a name HTML keeps void (a feed's link) holds its text.
+bool DomEndTagFollows(std::string_view text, std::size_t from, std::string_view name) {
+  const std::size_t lt = text.find('<', from);
+  if (lt == std::string_view::npos || text.substr(lt, 2) != "</") return false;
+  const std::string_view rest = text.substr(lt + 2);
+  if (rest.size() < name.size() || !EqualsIgnoreAsciiCase(rest.substr(0, name.size()), name)) return false;
+  return rest.size() == name.size() || IsDomSpace(rest[name.size()]) || rest[name.size()] == '>';
+}
 
 // Whether the name, in any case, is one of the sorted lower-case names.
 template <std::size_t N>
@@ -921,6 +939,10 @@ bool TDocDOM::Parse(std::string_view text, TDocDOMKind kind, bool forced) {
       }
       if (selfClosing) {
         element->ClosingType = dncSelfClosing;
+      } else if (kind_ != dkXml && DomNameAmong(name, kDomVoidNames) && !DomInForeignContent(current) &&
+                 (kind_ == dkHtml || !DomEndTagFollows(text, next, name))) {
+        // An HTML void element holds nothing: what follows is its parent's.
+        element->ClosingType = dncNone;
       } else if (content != DomContent::Elements) {
         // The content of an HTML raw text element (script, style, ...) is text that may
         // hold "<" and "&" as they are; that of title and textarea holds "<" as it is and
@@ -982,14 +1004,34 @@ bool IsNameChar(char32_t c) noexcept {
          (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
+// Whether c lies in one of the sorted ranges.
+template <std::size_t N>
+bool DomInRanges(char32_t c, const char32_t (&ranges)[N][2]) noexcept {
+  const auto* after = std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                                       [](char32_t value, const char32_t(&range)[2]) { return value < range[0]; });
+  return after != std::begin(ranges) && c <= (*(after - 1))[1];
+}
+
+// Name characters both editions of XML 1.0 in use allow (the fourth's classes within the
+// fifth's ranges): a name made of them reads in every XML reader.
+bool IsPortableNameStartChar(char32_t c) noexcept {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return DomInRanges(c, dom_detail::kXmlNameStartRanges);
+}
+
+bool IsPortableNameChar(char32_t c) noexcept {
+  if (c < 0x80) return IsPortableNameStartChar(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  return DomInRanges(c, dom_detail::kXmlNameStartRanges) || DomInRanges(c, dom_detail::kXmlNameOnlyRanges);
+}
+
 }  // namespace
 
 std::string dom_detail::ValidXmlName(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const utf8::CodePoint cp = utf8::Decode(text, i);
-    if (cp.wellFormed && IsNameChar(cp.value)) {
-      if (out.empty() && !IsNameStartChar(cp.value)) out += '_';
+    if (cp.wellFormed && IsPortableNameChar(cp.value)) {
+      if (out.empty() && !IsPortableNameStartChar(cp.value)) out += '_';
       out.append(text.substr(i, cp.size));
     } else {
       out += '_';

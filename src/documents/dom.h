@@ -26,6 +26,10 @@
 // content up to its end tag is well-formed XML holding an element or a CDATA section (or
 // when HTML would read on past that end tag): an edit then never turns them into text.
 //
+// HTML's void elements (br, img, link, meta and the like) hold nothing when their start tag
+// has no "/": what follows belongs to their parent (in a text not told from XML, one whose
+// end tag is the next tag holds what stands before it, as a feed's link does).
+//
 // Only in HTML are script, style, xmp, iframe, noembed and noframes raw text elements, as
 // HTML reads them: their content is character data up to the end tag (a script's as HTML's
 // script data escapes say, so "</script>" inside "<!-- <script> ... -->" ends nothing),
@@ -85,6 +89,9 @@ void SetDocumentTreeMemoryBound(std::uint64_t bytes);
 std::uint64_t DocumentTreeMemoryEstimate(std::string_view text);
 
 class TDOMNode;
+namespace dom_detail {
+struct TextReading;
+}
 using TDOMNodeArray = std::vector<TDOMNode*>;
 using TDOMNodeOwnedArray = std::vector<std::unique_ptr<TDOMNode>>;
 
@@ -213,11 +220,12 @@ class TDOMNode {
   TDOMNode* FindChildByTagName(std::string_view name) const;
   // GetInnerXML of FindFirstMatching; empty when nothing matches.
   std::string GetInnerXMLOfFirstMatch(std::string_view selector);
-  // The workers of TDocDOM's collectors: append to the list without emptying it.
-  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
-                         bool decoded = false) const;
+  // The workers of TDocDOM's collectors: append to the list without emptying it. Decoded
+  // texts are read as reading says (XML's references without it).
+  void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list, bool decoded = false,
+                         const dom_detail::TextReading* reading = nullptr) const;
   void CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
-                              bool decoded = false) const;
+                              bool decoded = false, const dom_detail::TextReading* reading = nullptr) const;
 
   // Frees every descendant that matches the selector, with its subtree (the node itself is
   // not tested; matches are found on the tree as it stood before the call).
@@ -310,9 +318,10 @@ class TDocDOM {
   std::string GetAttributeOfFirstMatch(std::string_view selector, std::string_view attrName, bool trim,
                                        std::string_view def);
   // Empties list, then the inner text of every matching text holder in pre-order: as it
-  // stands in the markup, or with decoded as the characters it stands for (XML's references
-  // resolved; other entities such as HTML's &nbsp;, and the raw text of HTML's script and
-  // the like, as they stand), which is what an edit of the tree takes.
+  // stands in the markup, or with decoded as the characters it stands for (the references of
+  // the document's kind resolved: XML's and the plain entities its document type declares,
+  // HTML's as browsers read them; others, and the raw text of HTML's script and the like, as
+  // they stand), which is what an edit of the tree takes.
   void CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
                          bool decoded = false) const;
   // Empties list, then the value of attrName of every matching node that has it (with

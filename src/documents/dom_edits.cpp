@@ -2,14 +2,13 @@
 // attributes and elements added and deleted. Every walk uses an explicit stack or a node
 // list, so trees of any depth are safe.
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 #include <unordered_set>
 
 #include "core/textshape.h"
+#include "documents/detail/dom_text.h"
 #include "documents/detail/dom_walk.h"
-#include "documents/detail/spreadsheet_markup.h"
 #include "documents/detail/text_rules.h"
 #include "documents/dom.h"
 #include "documents/keyvalue_actions.h"
@@ -106,86 +105,14 @@ void EditTagName(TDOMNode& node, const TextEdit& edit) {
   if (node.TagName != before) node.ForgetEndTag();
 }
 
-// An entity reference other than the five of XML (such as &nbsp; of HTML) at i.
-bool IsForeignEntityAt(std::string_view text, std::size_t i) {
-  std::size_t p = i + 1;
-  if (p >= text.size() || !std::isalpha(static_cast<unsigned char>(text[p]))) return false;
-  while (p < text.size() &&
-         (std::isalnum(static_cast<unsigned char>(text[p])) || text[p] == '.' || text[p] == '-' || text[p] == '_'))
-    ++p;
-  if (p >= text.size() || text[p] != ';') return false;
-  const std::string_view name = text.substr(i + 1, p - i - 1);
-  return name != "amp" && name != "lt" && name != "gt" && name != "quot" && name != "apos";
-}
-
-// Characters as markup: "&", "<" and ">" become references; a reference the reading left
-// as it was (an HTML entity) stays one.
-std::string EscapeDomText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '&' && !IsForeignEntityAt(text, i)) {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-// Inner texts and attribute values are edited as the characters they stand for and
-// written back escaped; a text the edit leaves alone stays as read.
-// References other than XML's own (HTML's &nbsp; and the like) stand for one character the
-// edit must not change: each is held as a private-use character meanwhile.
-void EditDecodedText(std::string& markup, const std::function<void(std::string&)>& apply) {
-  std::string text = spreadsheet_detail::XmlDecodeText(markup);
-  const std::string before = text;
-  TStrArray held;
-  if (text.find('&') != std::string::npos && text.find("\xF4\x8F") == std::string::npos) {
-    std::string marked;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '&' && IsForeignEntityAt(text, i) && held.size() < 0xFFF) {
-        const std::size_t end = text.find(';', i);
-        const std::string reference = text.substr(i, end + 1 - i);
-        std::size_t index = std::find(held.begin(), held.end(), reference) - held.begin();
-        if (index == held.size()) held.push_back(reference);
-        utf8::Append(marked, static_cast<char32_t>(0x10F000 + index));
-        i = end;
-      } else {
-        marked += text[i];
-      }
-    }
-    if (!held.empty()) text = std::move(marked);
-  }
-  apply(text);
-  if (!held.empty()) {
-    std::string restored;
-    for (std::size_t i = 0; i < text.size();) {
-      const utf8::CodePoint cp = utf8::Decode(text, i);
-      if (cp.wellFormed && cp.value >= 0x10F000 && cp.value - 0x10F000 < held.size()) {
-        restored += held[cp.value - 0x10F000];
-      } else {
-        restored.append(text, i, cp.size);
-      }
-      i += cp.size;
-    }
-    text = std::move(restored);
-  }
-  if (text != before) markup = EscapeDomText(text);
-}
-
 // The inner text of a text holder edited: raw text (an HTML script's or style's) as it
 // stands, kept as it was when the edited text would end the element early; any other as
-// the characters it stands for.
-void EditInnerText(TDOMNode& holder, const std::function<void(std::string&)>& apply) {
+// the characters it stands for, what the edit left alone kept as written.
+void EditInnerText(TDOMNode& holder, const dom_detail::TextReading& reading,
+                   const std::function<void(std::string&)>& apply) {
   TDOMNode& child = *holder.GetFirstChild();
   if (!child.RawText) {
-    EditDecodedText(child.Text, apply);
+    dom_detail::EditMarkupText(child.Text, false, reading, apply);
     return;
   }
   std::string text = child.Text;
@@ -232,9 +159,10 @@ void RunNodeEdit(TDocDOM& doc, Target target, const std::string_view* selector, 
   if (target == Target::InnerTexts) {
     std::optional<NodeSelector> matcher;
     if (selector != nullptr) matcher.emplace(*selector);
+    const dom_detail::TextReading reading = dom_detail::ReadingOf(doc);
     WalkPreOrder(*doc.Document, [&](TDOMNode& node) {
       if (!node.HasSingleTextChild()) return Walk::Continue;
-      if (!matcher || matcher->Matches(node)) EditInnerText(node, edit->apply);
+      if (!matcher || matcher->Matches(node)) EditInnerText(node, reading, edit->apply);
       return Walk::SkipChildren;
     });
     return;
@@ -268,8 +196,9 @@ struct AttrScope {
 void RunAttrEdit(TDocDOM& doc, Target target, const AttrScope& scope, const MaybeEdit& edit) {
   if (!edit || !scope.Holds()) return;
   const bool onNames = target == Target::AttributeNames;
+  const dom_detail::TextReading reading = onNames ? dom_detail::TextReading{} : dom_detail::ReadingOf(doc);
   const std::function<void(std::string&)> apply = [&](std::string& text) {
-    if (!onNames) return EditDecodedText(text, edit->apply);
+    if (!onNames) return dom_detail::EditMarkupText(text, true, reading, edit->apply);
     const std::string before = text;
     if (EditName(text, *edit)) RepairName(text, before);
   };
@@ -501,7 +430,7 @@ void TDocDOM::DeleteAttributes(std::string_view names, bool allAttrs, std::strin
 
 void TDocDOM::AddAttribute(std::string_view name, std::string_view value, std::string_view selector, bool allElements) {
   const std::string valid = dom_detail::IsXmlName(name) ? std::string(name) : dom_detail::ValidXmlName(name);
-  const std::string markup = EscapeDomText(value);
+  const std::string markup = dom_detail::EncodeMarkupText(value, true, dom_detail::ReadingOf(*this));
   const AttrScope scope{false, "", true, selector, allElements};
   scope.ForEachNode(*this, [&](TDOMNode& node) { node.SetAttribute(valid, markup); });
 }
@@ -512,10 +441,11 @@ void TDocDOM::AddElements(std::string_view selector, std::int32_t positionKind, 
   const std::string name = dom_detail::IsXmlName(tagName) ? std::string(tagName) : dom_detail::ValidXmlName(tagName);
   // Every match is found before anything is added, so added elements are never matched.
   const std::vector<TDOMNode*> nodes = MatchingNodes(*Document, selector);
+  const std::string markup = dom_detail::EncodeMarkupText(text, false, dom_detail::ReadingOf(*this));
   const auto make = [&] {
     auto element = std::make_unique<TDOMNode>(nullptr, name, dntNode, "");
     element->SetCaseSensitive(CaseSensitive());
-    if (!text.empty()) element->AddTextChild(EscapeDomText(text));
+    if (!markup.empty()) element->AddTextChild(markup);
     return element;
   };
   if (positionKind >= 3) {
@@ -666,8 +596,10 @@ void TDocDOM::EditAttributeNamesByCallback(std::int32_t callBackId, std::string_
 
 void TDocDOM::EditAttributeValuesByCallback(std::int32_t callBackId, std::string_view names, bool allAttrs,
                                             std::string_view selector, bool allElements) {
+  const dom_detail::TextReading reading = dom_detail::ReadingOf(*this);
   ForEachChosenAttribute(*this, names, allAttrs, selector, allElements, [&](TDOMNode& node, std::size_t i) {
-    EditDecodedText(node.Attributes.Items[i].Value, [&](std::string& value) { OnCallBackEdit(callBackId, value); });
+    dom_detail::EditMarkupText(node.Attributes.Items[i].Value, true, reading,
+                               [&](std::string& value) { OnCallBackEdit(callBackId, value); });
   });
 }
 

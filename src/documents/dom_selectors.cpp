@@ -5,8 +5,8 @@
 
 #include "core/primitives.h"
 #include "core/textshape.h"
+#include "documents/detail/dom_text.h"
 #include "documents/detail/dom_walk.h"
-#include "documents/detail/spreadsheet_markup.h"
 #include "documents/dom.h"
 #include "platform/utf8.h"
 
@@ -292,15 +292,16 @@ std::string TDOMNode::GetInnerXMLOfFirstMatch(std::string_view selector) {
   return found != nullptr ? found->GetInnerXML() : std::string();
 }
 
-void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
-                                 bool decoded) const {
+void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list, bool decoded,
+                                 const dom_detail::TextReading* reading) const {
+  const dom_detail::TextReading xml;
   SelectorMatcher matcher(selector);
   std::string characters;
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     if (node.HasSingleTextChild() && matcher.Test(node)) {
       const TDOMNode& child = *node.GetFirstChild();
-      const bool decode = decoded && !child.RawText && child.Text.find('&') != std::string::npos;
-      if (decode) characters = spreadsheet_detail::XmlDecodeText(child.Text);
+      const bool decode = decoded && !child.RawText;
+      if (decode) characters = dom_detail::DecodeMarkupText(child.Text, false, reading != nullptr ? *reading : xml);
       const std::string& text = decode ? characters : child.Text;
       const std::string_view trimmed = TrimBlanksView(text);
       if (!(skipEmpty && trimmed.empty())) list.emplace_back(trim ? trimmed : std::string_view(text));
@@ -309,16 +310,17 @@ void TDOMNode::CollectInnerTexts(std::string_view selector, bool trim, bool skip
   });
 }
 
-void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
-                                      TStrArray& list, bool decoded) const {
+void TDOMNode::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim, TStrArray& list,
+                                      bool decoded, const dom_detail::TextReading* reading) const {
+  const dom_detail::TextReading xml;
   SelectorMatcher matcher(selector);
   std::string characters;
   WalkPreOrder(*this, [&](const TDOMNode& node) {
     const std::int32_t index = node.Attributes.IndexOfKey(attrName);
     if (index >= 0 && matcher.Test(node)) {
       std::string_view value = node.Attributes.Items[static_cast<std::size_t>(index)].Value;
-      if (decoded && value.find('&') != std::string_view::npos) {
-        characters = spreadsheet_detail::XmlDecodeText(value);
+      if (decoded) {
+        characters = dom_detail::DecodeMarkupText(value, true, reading != nullptr ? *reading : xml);
         value = characters;
       }
       list.emplace_back(trim ? TrimBlanksView(value) : value);
@@ -396,13 +398,15 @@ std::string TDocDOM::GetAttributeOfFirstMatch(std::string_view selector, std::st
 void TDocDOM::CollectInnerTexts(std::string_view selector, bool trim, bool skipEmpty, TStrArray& list,
                                 bool decoded) const {
   list.clear();
-  Document->CollectInnerTexts(selector, trim, skipEmpty, list, decoded);
+  const dom_detail::TextReading reading = decoded ? dom_detail::ReadingOf(*this) : dom_detail::TextReading{};
+  Document->CollectInnerTexts(selector, trim, skipEmpty, list, decoded, &reading);
 }
 
 void TDocDOM::CollectAttributeValues(std::string_view selector, std::string_view attrName, bool trim,
                                      TStrArray& list, bool decoded) const {
   list.clear();
-  Document->CollectAttributeValues(selector, attrName, trim, list, decoded);
+  const dom_detail::TextReading reading = decoded ? dom_detail::ReadingOf(*this) : dom_detail::TextReading{};
+  Document->CollectAttributeValues(selector, attrName, trim, list, decoded, &reading);
 }
 
 }  // namespace orv

@@ -252,6 +252,37 @@ std::string HtmlEntitiesDecode(std::string_view text) {
   return out;
 }
 
+bool AppendBrowserReference(std::string& out, std::string_view name) {
+  if (name.empty()) return false;
+  if (name[0] != '#') {
+    if (name == "apos") {
+      out += '\'';
+      return true;
+    }
+    const detail::HtmlEntity* e = FindEntityByName(name);
+    if (e == nullptr) return false;
+    utf8::Append(out, e->codePoint);
+    return true;
+  }
+  const bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+  const std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return false;
+  std::uint32_t value = 0;
+  for (const char c : digits) {
+    if (hex ? !IsHexDigit(c) : !(c >= '0' && c <= '9')) return false;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(hex ? HexValue(c) : c - '0');
+  }
+  if (value == 0 || value > utf8::kMaxCodePoint || (value >= 0xD800 && value <= 0xDFFF)) return false;
+  // What windows-1252 gives for the bytes 0x80 to 0x9F (the five it leaves undefined stay).
+  static constexpr char16_t kWindows1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  if (value >= 0x80 && value <= 0x9F) value = kWindows1252[value - 0x80];
+  utf8::Append(out, static_cast<char32_t>(value));
+  return true;
+}
+
 std::string HtmlReferencesDecode(std::string_view text) {
   if (text.find('&') == std::string_view::npos) return std::string(text);
   const auto isNameChar = [](char c) {
@@ -271,10 +302,8 @@ std::string HtmlReferencesDecode(std::string_view text) {
     std::size_t end = amp + 1;
     if (end < text.size() && text[end] == '#') ++end;
     while (end < text.size() && end - amp <= 32 && isNameChar(text[end])) ++end;
-    if (end < text.size() && text[end] == ';' && end > amp + 1) {
-      std::string name(text.substr(amp + 1, end - amp - 1));
-      if (name.size() > 1 && name[0] == '#' && name[1] == 'X') name[1] = 'x';
-      AppendReference(out, name);
+    if (end < text.size() && text[end] == ';' && end > amp + 1 &&
+        AppendBrowserReference(out, text.substr(amp + 1, end - amp - 1))) {
       pos = end + 1;
     } else {
       out += '&';

@@ -57,11 +57,16 @@ std::string AutoLinkEmails(std::string_view text);
 // surrogates, of negative values and of values above U+10FFFF stay as written; so do
 // unknown names and a reference without its ";".
 std::string HtmlEntitiesDecode(std::string_view text);
-// Character references (named ones of the HTML 4.01 subset, &#decimal;, &#xhex; and &#Xhex;)
-// replaced by their characters, as a browser shows the text of a page; every other byte is
-// copied as it is, so bytes that are no UTF-8 stay those bytes. A reference without its
-// ";", an unknown name and a number that names no character (0, a surrogate, beyond
-// U+10FFFF) stay as written.
+// The characters a browser reads for the complete reference "&name;" (name given without "&"
+// and ";") appended to out: a name of the table or "apos", &#decimal;, &#xhex; and &#Xhex;,
+// the numbers 128 to 159 being the windows-1252 characters of those bytes. False, out
+// untouched, for an unknown name and a number that names no character (0, a surrogate,
+// beyond U+10FFFF).
+bool AppendBrowserReference(std::string& out, std::string_view name);
+// Character references replaced by their characters as AppendBrowserReference reads them,
+// as a browser shows the text of a page; every other byte is copied as it is, so bytes that
+// are no UTF-8 stay those bytes. A reference without its ";", an unknown name and a number
+// that names no character stay as written.
 std::string HtmlReferencesDecode(std::string_view text);
 // " & < > as references, other ASCII copied, characters of the entity table (except the
 // no-break space) by name, everything else as &#decimal;. The result is pure ASCII. Input

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
+#include "documents/detail/dom_text.h"
 #include "documents/dom.h"
+#include "platform/utf8.h"
 
 namespace orv {
 namespace dom_edits_test {
@@ -73,6 +77,154 @@ TEST(DomEdits, InnerTextEditsChangeOnlyTextHolders) {
   for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
 }
 
+// An edited text keeps the markup of every part the edit left alone as the document wrote it;
+// what the edit put in is written escaped as the document's kind needs: "&" and "<" by name,
+// ">" only after "]]", CR (and in values TAB and LF) by number, and beyond ASCII by number
+// where the document declares a page that is no Unicode one.
+TEST(DomEdits, EditedTextsKeepTheReferencesTheEditLeftAlone) {
+  const auto replace = [](const char* search, const char* with) {
+    return [=](TDocDOM& d) {
+      d.ReplaceInInnerTextsAll(search, with, true, false, false, false, false, false, false, false);
+      d.ReplaceInAttributeValuesAll(search, with, true, false, false, false, false, false, false, false);
+    };
+  };
+  const auto append = [](const char* text) { return [=](TDocDOM& d) { d.AppendToInnerTextsAll(text); }; };
+  const auto upper = [](TDocDOM& d) { d.ChangeCaseInnerTextsAll(1); };
+  const char* const latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+  const std::string latin1Doc = std::string(latin1) + "<r><t>caf&#233; &#8364;5</t></r>";
+  const std::string latin1Appended = std::string(latin1) + "<r><t>caf&#233; &#8364;5!</t></r>";
+  const std::string latin1Upper = std::string(latin1) + "<r><t>CAF&#201; &#8364;5</t></r>";
+  const EditCase cases[] = {
+      {"an escaped entity name", "<r><p>Write &amp;nbsp; for a no-break space.</p></r>", replace("space", "gap"),
+       "<r><p>Write &amp;nbsp; for a no-break gap.</p></r>"},
+      {"an escaped name in a value", "<r a=\"&amp;copy; 2024\"/>", replace("2024", "2025"),
+       "<r a=\"&amp;copy; 2025\"/>"},
+      {"a declared entity and its escaped name", "<!DOCTYPE r [<!ENTITY e \"EXP\">]><r>a &e; b &amp;e; c</r>",
+       append("!"), "<!DOCTYPE r [<!ENTITY e \"EXP\">]><r>a &e; b &amp;e; c!</r>"},
+      {"a declared entity read as its text", "<!DOCTYPE r [<!ENTITY e \"exp\">]><r>a &e; b &amp;e;</r>", upper,
+       "<!DOCTYPE r [<!ENTITY e \"exp\">]><r>A EXP B &amp;E;</r>"},
+      {"an entity of an outside document type", "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&ext; a</r>", upper,
+       "<!DOCTYPE r SYSTEM \"r.dtd\"><r>&ext; A</r>"},
+      {"case of characters, not of references", "<r>Write &amp;amp; for &amp;</r>", upper,
+       "<r>WRITE &amp;AMP; FOR &amp;</r>"},
+      {"HTML's references are characters", "<!DOCTYPE html><p>caf&eacute; a&nbsp;b &#150;</p>", upper,
+       "<!DOCTYPE html><p>CAF\xC3\x89 A&nbsp;B &#150;</p>"},
+      {"references before and after a change", "<r a=\"line1&#10;line2&#9;tab old\">x&#13;y old</r>",
+       replace("old", "new"), "<r a=\"line1&#10;line2&#9;tab new\">x&#13;y new</r>"},
+      {"references between changes", "<!DOCTYPE r [<!ENTITY e \"E\">]><r t=\"a&#10;a\">a &#233; a &e;&#xE9; a</r>",
+       replace("a", "b"), "<!DOCTYPE r [<!ENTITY e \"E\">]><r t=\"b&#10;b\">b &#233; b &e;&#xE9; b</r>"},
+      {"a reference replaced", "<r>x&#233;y</r>", replace("\xC3\xA9", "e"), "<r>xey</r>"},
+      {"whitespace put in", "<r a=\"x\">x</r>",
+       [](TDocDOM& d) {
+         d.AppendToInnerTextsAll("\r\n\t");
+         d.AppendToAttributeValuesAll("\r\n\t");
+       },
+       "<r a=\"x&#13;&#10;&#9;\">x&#13;\n\t</r>"},
+      {"markup put in", "<r>a</r>", append("<&>\"'"), "<r>a&lt;&amp;>\"'</r>"},
+      {"a CDATA end put in", "<r>a]</r>", append("]>"), "<r>a]]&gt;</r>"},
+      {"a CDATA end before a kept \">\"", "<r>x></r>", replace("x", "]]"), "<r>]]&gt;</r>"},
+      {"a declared Latin-1 page", latin1Doc.c_str(), append("!"), latin1Appended.c_str()},
+      {"characters put into a declared Latin-1 page", latin1Doc.c_str(), upper, latin1Upper.c_str()},
+      {"an HTML page of a Latin-1 charset", "<html><head><meta charset=\"latin1\"></head><p>a</p></html>",
+       append("\xC3\xA9\xC4\x87"), "<html><head><meta charset=\"latin1\"></head><p>a&#233;&#263;</p></html>"},
+      {"an XHTML style",
+       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>ul > li</style></html>", upper,
+       "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><style>UL > LI</style></html>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+}
+
+// Over texts of references, characters and markup, each of many edits gives markup whose
+// characters are the edited characters: kept parts and what was put in read alike.
+TEST(DomEdits, EditedMarkupReadsAsTheEditedCharacters) {
+  const char* const pieces[] = {"a",  "b",      "\xC3\xA9", "&#233;",   "&#xE9;", "&amp;", "&lt;",    "&gt;",
+                                "]]", ">",      "&#10;",    "&#13;",    "\n",     "&e;",   "&amp;e;", "&nbsp;",
+                                " ",  "&quot;", "&#150;",   "&eacute;", "\r\n",   "\t",    "\r"};
+  const char* const inserts[] = {"", "a", "b", "\xC3\xA9", ">", "]", "]]", "&", "<", "\r", "\n", "\t", "EXP", "&e;"};
+  std::mt19937 random(106);
+  const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+  for (const bool html : {false, true}) {
+    for (const bool asciiOnly : {false, true}) {
+      dom_detail::TextReading reading;
+      reading.html = html;
+      reading.asciiOnly = asciiOnly;
+      if (!html) reading.entities = {{"e", "EXP"}};
+      for (int round = 0; round < 500; ++round) {
+        std::string markup;
+        for (int i = static_cast<int>(random() % 16); i >= 0; --i) markup += pick(pieces);
+        const std::string search = pick(inserts), with = pick(inserts);
+        const int kind = static_cast<int>(random() % 4);
+        const auto edit = [&](std::string& text) {
+          if (kind == 0 && !search.empty())
+            for (std::size_t at = 0; (at = text.find(search, at)) != std::string::npos; at += with.size())
+              text.replace(at, search.size(), with);
+          if (kind == 1) text = utf8::UpperCase(text);
+          if (kind == 2) text = with + text + search;
+          if (kind == 3 && !text.empty()) text.erase(0, utf8::CodePointSize(text, 0));
+        };
+        const bool attribute = random() % 2 == 0;
+        std::string edited = markup;
+        dom_detail::EditMarkupText(edited, attribute, reading, edit);
+        // A reference the reading does not resolve is held: it stays as written.
+        const std::vector<std::string> unknown =
+            html ? std::vector<std::string>{"&e;"} : std::vector<std::string>{"&nbsp;", "&eacute;"};
+        std::string held = markup;
+        for (std::size_t u = 0; u < unknown.size(); ++u)
+          for (std::size_t at = 0; (at = held.find(unknown[u], at)) != std::string::npos;)
+            held.replace(at, unknown[u].size(), 1, static_cast<char>(1 + u));
+        std::string want = dom_detail::DecodeMarkupText(held, attribute, reading);
+        edit(want);
+        for (std::size_t at = 0; at < want.size(); ++at)
+          if (want[at] >= 1 && want[at] <= 2) want.replace(at, 1, unknown[static_cast<std::size_t>(want[at] - 1)]);
+        SCOPED_TRACE(testing::PrintToString(markup) + " / " + std::to_string(kind) + " " +
+                     testing::PrintToString(search) + " " + testing::PrintToString(with) +
+                     (attribute ? " attribute" : ""));
+        EXPECT_EQ(dom_detail::DecodeMarkupText(edited, attribute, reading), want) << edited;
+        EXPECT_EQ(edited.find('<'), std::string::npos) << edited;
+        if (markup.find("]]>") == std::string::npos) EXPECT_EQ(edited.find("]]>"), std::string::npos) << edited;
+        // Under a page that is no Unicode one, nothing beyond ASCII is put in.
+        const auto ascii = [](const std::string& text) {
+          return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        };
+        if (asciiOnly && ascii(markup)) EXPECT_TRUE(ascii(edited)) << edited;
+      }
+    }
+  }
+}
+
+// An HTML void element (link, meta, br, img, ... without "/") holds nothing: the text after it
+// is its parent's, so an edit of every inner text puts nothing into a head or an image. In
+// svg, in XML and where a text not told from XML closes the element, it holds its text.
+TEST(DomEdits, HtmlVoidElementsHoldNothing) {
+  const auto append = [](TDocDOM& d) { d.AppendToInnerTextsAll("!"); };
+  const EditCase cases[] = {
+      {"a link ends the head",
+       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"a.css\">\n</head>"
+       "<body><p>x</p></body></html>",
+       append,
+       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"a.css\">\n</head>"
+       "<body><p>x!</p></body></html>"},
+      {"a break in a paragraph", "<html><body><p>a<br>b</p><p>c<BR>\n</p></body></html>", append,
+       "<html><body><p>a<br>b</p><p>c<BR>\n</p></body></html>"},
+      {"an image and its caption", "<ul><li><img src=\"i.png\"> caption</li><li><input name=\"q\">x</li></ul>", append,
+       "<ul><li><img src=\"i.png\"> caption</li><li><input name=\"q\">x</li></ul>"},
+      {"a void element stays open after the edit", "<div><hr><span>t</span></div>", append,
+       "<div><hr><span>t!</span></div>"},
+      {"svg's image holds its text", "<!DOCTYPE html><svg><image href=\"a\">t</image></svg>", append,
+       "<!DOCTYPE html><svg><image href=\"a\">t!</image></svg>"},
+      {"XML's br holds its text", "<?xml version=\"1.0\"?><r><br>t</br></r>", append,
+       "<?xml version=\"1.0\"?><r><br>t!</br></r>"},
+      {"a feed's link in a text not told from XML", "<table><link>http://x/</link><col>c</col></table>", append,
+       "<table><link>http://x/!</link><col>c!</col></table>"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edited(c.markup, c.edit), c.result) << c.name;
+  TDocDOM doc;
+  doc.LoadFromText("<html><head><link href=a><title>t</title></head></html>");
+  const TDOMNode* head = doc.FindByTagName("head");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->Count(), 2);
+}
+
 // The raw text of an HTML script or style (or of another raw text element) is its
 // element's one text: edited as it stands (no references read or written), and kept as it
 // was where the edit would end the element early. In XML, script and style hold markup like
@@ -103,14 +255,14 @@ TEST(DomEdits, RawTextIsTheInnerTextOfScriptAndStyle) {
       {"XML's script holds markup", "<?xml version=\"1.0\"?><r><script>a<b>x</b></script></r>", replace("*", "x", "y"),
        "<?xml version=\"1.0\"?><r><script>a<b>y</b></script></r>"},
       // The other raw text elements are edited alike; title and textarea hold text with
-      // references, which an edit writes escaped.
+      // references: what an edit puts in is written escaped, the rest stays as written.
       {"an xmp's end tag", "<xmp><b>x</b></xmp>", replace("xmp", "x", "</xmp>"), "<xmp><b>x</b></xmp>"},
       {"replace in an iframe", "<iframe><b>x</b></iframe>", replace("iframe", "<b>", "<i>"),
        "<iframe><i>x</b></iframe>"},
       {"plaintext never ends", "<plaintext>q</plaintext>", replace("plaintext", "q", "</plaintext>"),
        "<plaintext></plaintext></plaintext>"},
       {"a title's text", "<title>a <b> &amp; c</title>", replace("title", "c", "</title>"),
-       "<title>a &lt;b&gt; &amp; &lt;/title&gt;</title>"},
+       "<title>a <b> &amp; &lt;/title></title>"},
       {"tag names in a textarea", "<form><textarea><b>x</b></textarea></form>",
        [](TDocDOM& d) { d.ChangeCaseTagNamesAll(1); }, "<FORM><TEXTAREA><b>x</b></TEXTAREA></FORM>"},
   };

@@ -508,6 +508,16 @@ for name in sys.argv[1:]:
   EXPECT_EQ(out, expected);
 }
 
+// The table exported as XML into a.xml (as attributes) and e.xml (as elements).
+bool WriteXmlExports(const test::TempFolder& dir, const TStrArray2D& table) {
+  TDocDOM doc;
+  if (!doc.SaveToXML("root", "row", table, true, "\n")) return false;
+  test::WriteBytes(dir / "a.xml", doc.GetAsText());
+  if (!doc.SaveToXML("root", "row", table, false, "\n")) return false;
+  test::WriteBytes(dir / "e.xml", doc.GetAsText());
+  return true;
+}
+
 // XML export as attributes: header names equal once cleaned stay apart, and no name from
 // the data becomes a namespace declaration or a reserved name.
 TEST(OutsideReaders, XmlExportAttributeNamesAreUniqueAndNeverReserved) {
@@ -515,11 +525,7 @@ TEST(OutsideReaders, XmlExportAttributeNamesAreUniqueAndNeverReserved) {
   ASSERT_TRUE(dir.ok());
   const TStrArray2D table = {{"a:b", "a\tb", "a_b", "xmlns", "xmlns:p", "xml:lang", "XmlThing", "plain"},
                              {"1", "2", "3", "urn:x", "urn:y", "de", "t", "<&\"'>"}};
-  TDocDOM doc;
-  ASSERT_TRUE(doc.SaveToXML("root", "row", table, true, "\n"));
-  test::WriteBytes(dir / "a.xml", doc.GetAsText());
-  ASSERT_TRUE(doc.SaveToXML("root", "row", table, false, "\n"));
-  test::WriteBytes(dir / "e.xml", doc.GetAsText());
+  ASSERT_TRUE(WriteXmlExports(dir, table));
   constexpr const char* kXml = R"(import sys, xml.etree.ElementTree as ET
 a = ET.parse(sys.argv[1]).getroot()
 row = a.find('row')
@@ -535,6 +541,29 @@ print([c.text for c in e])
   EXPECT_EQ(out,
             "8 ['1', '2', '3', '<&\"\\'>', 'de', 't', 'urn:x', 'urn:y']\nFalse\n"
             "['1', '2', '3', 'urn:x', 'urn:y', 'de', 't', '<&\"\\'>']\n");
+}
+
+// XML export names keep to the name characters both editions of XML 1.0 in use allow: a
+// character only the fifth edition allows (the euro sign, the numero sign, a title-case
+// letter, a small roman numeral) becomes "_" as one neither allows does, so that expat-based
+// readers (ElementTree) read the file too. Letters both allow stay.
+TEST(OutsideReaders, XmlExportNamesReadInEveryXmlReader) {
+  test::TempFolder dir;
+  ASSERT_TRUE(dir.ok());
+  const TStrArray2D table = {{"Preis \xE2\x82\xAC", "\xE2\x84\x96", "\xC7\x85x", "\xE2\x85\xB7y", "Temp \xC2\xB0\x43",
+                              "m\xC2\xB2", "\xC3\xA9t\xC3\xA9", "\xCE\xA9\xD0\x96"},
+                             {"1", "2", "3", "4", "5", "6", "7", "8"}};
+  ASSERT_TRUE(WriteXmlExports(dir, table));
+  constexpr const char* kXml = R"(import sys, xml.etree.ElementTree as ET
+print(list(ET.parse(sys.argv[1]).getroot().find('row').attrib))
+print([c.tag for c in ET.parse(sys.argv[2]).getroot().find('row')])
+)";
+  std::string out;
+  if (!test::RunPythonReader(dir, kXml, " " + (dir / "a.xml") + " " + (dir / "e.xml"), out)) {
+    GTEST_SKIP() << "python3 is missing: " << out;
+  }
+  const std::string names = "['Preis__', '_', '_x', '_y', 'Temp__C', 'm_', '\xC3\xA9t\xC3\xA9', '\xCE\xA9\xD0\x96']\n";
+  EXPECT_EQ(out, names + names);
 }
 
 // Tree edits act on the characters a text stands for and write markup back escaped; what

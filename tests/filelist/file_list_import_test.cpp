@@ -188,7 +188,8 @@ TEST(FileListImport, ImportOnlyAddsAndStopsAtAMissingFile) {
   }
 }
 
-// A web page shows a name as a browser does: its character references decoded. The page is
+// A web page shows a name as a browser does: its character references decoded (&apos; and
+// the numbers 128 to 159 as windows-1252's characters among them). The page is
 // written by Python's html module, as page writers escape "&", "<", ">", quotes and
 // apostrophes; a name holding "&amp;" itself is escaped once more and read back as it is.
 TEST(FileListImport, AWebPageNamesFilesAsABrowserShowsThem) {
@@ -199,14 +200,17 @@ TEST(FileListImport, AWebPageNamesFilesAsABrowserShowsThem) {
   for (const std::string& name : names) paths.push_back(tree.File("data/" + name, "x"));
   // By hand: numeric references in decimal and in either case of hexadecimal, a named one.
   const std::string cafe = tree.File("data/caf\xC3\xA9 \xE2\x82\xAC.txt", "x");
+  const std::string dash = tree.File("data/a\xE2\x80\x93\x62 \xE2\x80\x9Cq\xE2\x80\x9D.txt", "x");
   const std::string folder = tree.Path("data/");
   const std::string page = "<table><tr><td>" + folder + "caf&#233; &euro;.txt</td></tr><tr><td>" + folder +
-                           "caf&#xE9; &#X20AC;.txt</td></tr><tr><td>" + folder + "caf&#xe9 x.txt</td></tr></table>";
+                           "caf&#xE9; &#X20AC;.txt</td></tr><tr><td>" + folder + "caf&#xe9 x.txt</td></tr><tr><td>" +
+                           folder + "it&apos;s.txt</td></tr><tr><td>" + folder +
+                           "a&#150;b &#x93;q&#148;.txt</td></tr></table>";
   TFileListView list;
   std::vector<std::string> reported;
   list.OnAddProblem = [&reported](const std::string& path, const std::string&) { reported.push_back(path); };
   EXPECT_TRUE(list.ImportFileList(tree.File("hand.html", page), true));
-  EXPECT_EQ(Paths(list), (std::vector<std::string>{cafe, cafe}));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{cafe, cafe, paths[3], dash}));
   // A reference without its ";" stays as written, and names no file.
   EXPECT_EQ(reported, std::vector<std::string>{folder + "caf&#xe9 x.txt"});
 

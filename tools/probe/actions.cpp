@@ -1,7 +1,8 @@
 // actions --parse LISTFILE: the items of an action list, one line each.
-// actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]: INPUT converted by a job whose
-// ActionListGeneral1 holds the list, written to OUTPUT (or stdout); the target encoding and
-// line break as the batch keys "enc" and "lb" spell them. The result code goes to stderr, as
+// actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME] [--refs]: INPUT converted by a job
+// whose ActionListGeneral1 holds the list, written to OUTPUT (or stdout); the target encoding
+// and line break as the batch keys "enc" and "lb" spell them; --refs resolves "%ref:"
+// placeholders in the actions. The result code goes to stderr, as
 // the last line, after the reason of a failure.
 // ref TEXT FILE: the text with its "%ref:" placeholders resolved against FILE loaded in a
 // conversion job.
@@ -58,15 +59,18 @@ void Write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int ConvertWithList(int argc, char** argv) {
   std::vector<std::string> files;
   std::string enc, lb;
+  bool refs = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if ((arg == "--enc" || arg == "--lb") && i + 1 < argc)
       (arg == "--enc" ? enc : lb) = argv[++i];
+    else if (arg == "--refs")
+      refs = true;
     else
       files.emplace_back(arg);
   }
   if (files.size() < 2 || files.size() > 3) {
-    std::fprintf(stderr, "usage: orvalis-probe actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]\n");
+    std::fprintf(stderr, "usage: orvalis-probe actions LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME] [--refs]\n");
     return 2;
   }
   std::string listText;
@@ -84,6 +88,7 @@ int ConvertWithList(int argc, char** argv) {
     job.CodePage().SetTargetCodePage(id);
   }
   if (!lb.empty()) job.LineBreakType().Write().SetParamStr(lb);
+  job.ReferencesActive = refs;
   (void)job.ActionListGeneral1.LoadFromText(listText, true);
   std::string output = files.size() == 3 ? files[2] : std::string();
   bool toStdout = output.empty();

@@ -88,8 +88,9 @@ struct Command {
 constexpr Command kCommands[] = {
     {"hash", "ID[,ID...] FILE...", RunHash},
     {"codec", "FROM|auto TO[+bom] IN OUT | detect FILE...", RunCodec},
-    {"find", "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
-             "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
+    {"find",
+     "DIR [--ext LIST] [--type IDS] [--name FILTER] [--path FILTER] [--regex] [--case] [--size-min TEXT] "
+     "[--size-max TEXT] [--modified TEXT] [--hidden] [--folders] [--flat] [--count]",
      RunFind},
     {"audio", "FILE...", RunAudio},
     {"mpeg", "FILE...", RunMpeg},
@@ -115,7 +116,7 @@ constexpr Command kCommands[] = {
      RunExport},
     {"join", "[--lb NAME] [--actions-before] OUTPUT INPUT...", RunJoin},
     {"sheet", "FILE", RunSheet},
-    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME]", RunActionList},
+    {"actions", "--parse LISTFILE | LISTFILE INPUT [OUTPUT] [--enc NAME] [--lb NAME] [--refs]", RunActionList},
     {"ref", "TEXT FILE | --replace PATTERN TEMPLATE FILE", RunReference},
 };
 

@@ -77,8 +77,9 @@ class NodeSelector {
 
 // Whether the text is an XML name (the colon allowed).
 bool IsXmlName(std::string_view text);
-// An XML name made of the text: characters a name cannot hold (the colon too) become "_",
-// and "_" goes before a character that may not start a name; the empty text gives "_".
+// An XML name made of the text: characters a name cannot hold in both editions of XML 1.0
+// in use (the colon too) become "_", and "_" goes before a character that may not start a
+// name; the empty text gives "_".
 std::string ValidXmlName(std::string_view text);
 
 }  // namespace orv::dom_detail
