@@ -283,7 +283,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   std::string foldersType;
   if (ini.TryGetValue(section, "add_folders_type", foldersType)) {
     if (!TryStrToAddFoldersType(foldersType, AddFoldersType)) AddFoldersType = flvAddFoldersTypeAsk;
-  } else {
+  } else if (resetMissing) {
     AddFoldersType = flvAddFoldersTypeAsk;
   }
   AddHiddenFiles = in.Bool("hiddenfiles", false, AddHiddenFiles);
