@@ -283,7 +283,7 @@ void TFileListView::LoadFromINI(const TDocINI& ini, std::string_view section, bo
   std::string foldersType;
   if (ini.TryGetValue(section, "add_folders_type", foldersType)) {
     if (!TryStrToAddFoldersType(foldersType, AddFoldersType)) AddFoldersType = flvAddFoldersTypeAsk;
-  } else if (resetMissing) {
+  } else {
     AddFoldersType = flvAddFoldersTypeAsk;
   }
   AddHiddenFiles = in.Bool("hiddenfiles", false, AddHiddenFiles);

@@ -183,6 +183,7 @@ TEST_F(WindowNamesTest, ANameAPlaceholderInsertsIsText) {
   Start(files);
   TSaveSettingsContainerSpr& save = window->SaveSettings();
   ASSERT_EQ(save.ValName(), "%name%-1");
+  test::AnswerQuestions({});  // no target exists: a question fails the test
   for (const char* name : names) {
     const std::string n(name);
     EXPECT_EQ(NewPath(dir + "/in/" + n), dir + "/in/" + n.substr(0, n.size() - 4) + "-1.txt") << name;
@@ -234,6 +235,7 @@ TEST_F(WindowNamesTest, ClearedFieldsKeepTheSourcesParts) {
     save.SetValName(row.name);
     save.SetValFormat(row.format);
     EXPECT_EQ(NewPath(a), dir + "/" + row.target);
+    test::AnswerQuestions({});  // no target exists: a question fails the test
     window->Convert();
     EXPECT_EQ(StatusOf(a), flvStatusModified);
     EXPECT_EQ(test::ReadBytes(dir + "/" + row.target), "a\r\n");

@@ -83,6 +83,18 @@ const PatternCase kEveryPlaceholder[] = {
     {"unknown placeholder stays", "/o", "%what%", "txt", "/in/a.txt", 1, 1, "/o/%what%.txt"},
     {"file in the root", "<keep>", "%name%-1", "<keep>", "/a.txt", 1, 1, "/a-1.txt"},
     {"relative folder pattern", "out", "<keep>", "<keep>", "/in/a.txt", 1, 1, "out/a.txt"},
+    // An empty pattern (blanks and control characters alone too) takes the source's own part,
+    // as a keep value does: never a path relative to the working folder.
+    {"empty folder", "", "%name%-1", "<keep>", "/in/a.txt", 1, 1, "/in/a-1.txt"},
+    {"blank folder", " \t", "%name%-1", "dat", "/in/a.txt", 1, 1, "/in/a-1.dat"},
+    {"empty name", "/o", "", "<keep>", "/in/a.txt", 1, 1, "/o/a.txt"},
+    {"blank name", "/o", "  ", "dat", "/in/a.txt", 1, 1, "/o/a.dat"},
+    {"empty extension", "/o", "%name%-1", "", "/in/a.TXT", 1, 1, "/o/a-1.txt"},
+    {"all three empty", "", "", "", "/in/a.txt", 1, 1, "/in/a.txt"},
+    {"all three empty, an empty name", "", "", "", "/in/.bashrc", 1, 1, "/in/.bashrc"},
+    {"all three empty, a name ending in a dot", "", "", "", "/in/f.", 1, 1, "/in/f."},
+    {"empty extension of a name ending in a dot", "", "x", "", "/in/f.", 1, 1, "/in/x."},
+    {"all three empty, a file in the root", "", "", "", "/a.txt", 1, 1, "/a.txt"},
     // dates and times, English spellings and their synonyms
     {"date", "/o/%date%", "%time%", "txt", "/in/a.txt", 1, 1, "/o/2024-03-05/07-08-09.txt"},
     {"German date and time", "/o/%datum%", "%zeit%", "txt", "/in/a.txt", 1, 1, "/o/2024-03-05/07-08-09.txt"},
@@ -368,38 +380,6 @@ TEST(FileNameCreator, InsertedTextIsNeverReadAgain) {
       EXPECT_TRUE(creator.GetFileName(r.source, target)) << r.name;
       EXPECT_EQ(target, r.expected) << r.folder << " | " << r.name << " | " << r.extension << " from " << r.source;
     }
-  }
-}
-
-// An empty folder, name or extension pattern (blanks and control characters alone too) takes
-// the source's own part, as a keep value does: never a path relative to the working folder.
-TEST(FileNameCreator, EmptyPatternsKeepTheSourcesPart) {
-  struct Case {
-    const char* folder;
-    const char* name;
-    const char* extension;
-    const char* source;
-    const char* expected;
-  } const cases[] = {
-      {"", "<keep>", "<keep>", "/in/a.txt", "/in/a.txt"},
-      {"", "%name%-1", "<keep>", "/in/a.txt", "/in/a-1.txt"},
-      {" \t", "%name%-1", "dat", "/in/a.txt", "/in/a-1.dat"},
-      {"/o", "", "<keep>", "/in/a.txt", "/o/a.txt"},
-      {"/o", "  ", "dat", "/in/a.txt", "/o/a.dat"},
-      {"/o", "%name%-1", "", "/in/a.TXT", "/o/a-1.txt"},
-      {"", "", "", "/in/.bashrc", "/in/.bashrc"},
-      {"", "", "", "/in/f.", "/in/f."},
-      {"", "x", "", "/in/f.", "/in/x."},
-      {"", "", "", "/a.txt", "/a.txt"},
-  };
-  for (const Case& c : cases) {
-    TFileNameCreatorObj creator;
-    creator.SetFolderNew(c.folder);
-    creator.SetNameNew(c.name);
-    creator.SetExtensionNew(c.extension);
-    std::string target;
-    EXPECT_TRUE(creator.GetFileName(c.source, target)) << c.source;
-    EXPECT_EQ(target, c.expected) << "[" << c.folder << "] [" << c.name << "] [" << c.extension << "] " << c.source;
   }
 }
 
