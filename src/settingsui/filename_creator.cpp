@@ -1,6 +1,7 @@
 #include "settingsui/filename_creator.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/basic.h"
@@ -110,14 +111,22 @@ struct TPiece {
 
 // One token of the placeholders that insert a file's text ("%text%", "%chars,A,B%",
 // "%wordN%", "%wordexN%", "%words,A,B%"): what it inserts is made fit for a name, as a
-// file's text may hold tabs and line breaks. The token itself when it is none of them.
-std::string ReplaceContentTextToken(std::string_view token, const std::string& content) {
-  std::string replaced = ReplaceAllEx(token, "%text%", content, false);
-  if (replaced == token && ContainsAnyCase(token, "%chars,")) replaced = ReplaceCharRangePlaceholder(token, "chars", content);
+// file's text may hold tabs and line breaks. Nothing when the token is none of them.
+std::optional<std::string> ReplaceContentTextToken(std::string_view token, const std::string& content) {
+  if (utf8::LowerCase(token) == "%text%") return BlankedNameText(content);
+  std::string replaced(token);
+  if (ContainsAnyCase(token, "%chars,")) replaced = ReplaceCharRangePlaceholder(token, "chars", content);
   if (replaced == token && ContainsAnyCase(token, "%wordex")) replaced = ReplaceWordPlaceholder(token, "wordex", content, true);
   if (replaced == token && ContainsAnyCase(token, "%word")) replaced = ReplaceWordPlaceholder(token, "word", content, false);
   if (replaced == token && ContainsAnyCase(token, "%words")) replaced = ReplaceWordRangePlaceholder(token, "words", content, false);
-  return replaced == token ? replaced : BlankedNameText(replaced);
+  if (replaced == token) return std::nullopt;
+  return BlankedNameText(replaced);
+}
+
+// The value of a step that filled a token, nothing when the step left it as it was.
+std::optional<std::string> FilledToken(std::string value, std::string_view token) {
+  if (value == token) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -254,12 +263,16 @@ std::string TFileNameCreatorObj::NeutralDots(std::size_t count) const {
   return out;
 }
 
-std::string TFileNameCreatorObj::ReplaceNameOrExtensionToken(std::string_view token, const TPatternGates& gates) {
+std::optional<std::string> TFileNameCreatorObj::ReplaceNameOrExtensionToken(std::string_view token,
+                                                                         const TPatternGates& gates) {
+  // The whole name or extension is given even where it is the token's own text.
+  const std::string lower = utf8::LowerCase(token);
+  if (!nameOld_.empty() && lower == "%name%") return nameOld_;
+  if (!extensionOld_.empty() && lower == "%ext%") return extensionOld_;
   std::string text(token);
   const auto changed = [&text, token] { return text != token; };
   if (!nameOld_.empty() && ContainsAnyCase(token, "%name")) {
-    text = ReplaceAllEx(token, "%name%", nameOld_, false);
-    if (!changed() && ContainsAnyCase(token, "%name,")) text = ReplaceCharRangePlaceholder(token, "name", nameOld_);
+    if (ContainsAnyCase(token, "%name,")) text = ReplaceCharRangePlaceholder(token, "name", nameOld_);
     if (!changed() && gates.nameWords) {
       struct TWordKey {
         std::string_view name;
@@ -279,16 +292,16 @@ std::string TFileNameCreatorObj::ReplaceNameOrExtensionToken(std::string_view to
     }
     if (changed()) return text;
   }
-  if (!extensionOld_.empty() && ContainsAnyCase(token, "%ext")) {
-    text = ReplaceAllEx(token, "%ext%", extensionOld_, false);
-    if (!changed() && ContainsAnyCase(token, "%ext,")) text = ReplaceCharRangePlaceholder(token, "ext", extensionOld_);
+  if (!extensionOld_.empty() && ContainsAnyCase(token, "%ext,")) {
+    text = ReplaceCharRangePlaceholder(token, "ext", extensionOld_);
   }
-  return text;
+  return FilledToken(std::move(text), token);
 }
 
-std::string TFileNameCreatorObj::ReplaceSingleFolderToken(std::string_view token) {
+std::optional<std::string> TFileNameCreatorObj::ReplaceSingleFolderToken(std::string_view token) {
   std::string text(token);
-  if (folderOld_.empty()) return text;
+  if (folderOld_.empty()) return std::nullopt;
+  const std::string lower = utf8::LowerCase(token);
   struct TFolderWord {
     std::string_view prefix;   // without "%"
     std::string_view keyword;  // word placeholders, empty when the prefix has none
@@ -305,9 +318,10 @@ std::string TFileNameCreatorObj::ReplaceSingleFolderToken(std::string_view token
       const std::string down = "-" + up;
       const std::string upValue = ExtractFolderNameByIndex(listPath, n);
       const std::string downValue = ExtractFolderNameByIndex(listPath, -n);
-      text = ReplaceAllEx(token, percentPrefix + up + "%", upValue, false);
-      if (text == token) text = ReplaceAllEx(token, percentPrefix + down + "%", downValue, false);
-      if (text == token && ContainsAnyCase(token, percentPrefix + up + ","))
+      // A whole folder name is given even where it is the token's own text.
+      if (lower == percentPrefix + up + "%") return upValue;
+      if (lower == percentPrefix + down + "%") return downValue;
+      if (ContainsAnyCase(token, percentPrefix + up + ","))
         text = ReplaceCharRangePlaceholder(token, std::string(word.prefix) + up, upValue);
       if (text == token && ContainsAnyCase(token, percentPrefix + down + ","))
         text = ReplaceCharRangePlaceholder(token, std::string(word.prefix) + down, downValue);
@@ -326,10 +340,10 @@ std::string TFileNameCreatorObj::ReplaceSingleFolderToken(std::string_view token
       if (text != token) return text;
     }
   }
-  return text;
+  return std::nullopt;
 }
 
-std::string TFileNameCreatorObj::ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates) {
+std::optional<std::string> TFileNameCreatorObj::ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates) {
   std::string text(token);
   if (gates.num) text = ReplaceAllEx(token, "%num%", std::to_string(FileNumber), false);
   if (text == token && Contains(token, "num%")) {
@@ -344,21 +358,18 @@ std::string TFileNameCreatorObj::ReplaceNumberOrContentToken(std::string_view to
   if (token == "%width%") return std::to_string(ImageWidth);
   if (token == "%height%") return std::to_string(ImageHeight);
   if (!ContentText.empty()) return ReplaceContentTextToken(token, ContentText);
-  return text;
+  return std::nullopt;
 }
 
-std::string TFileNameCreatorObj::ReplaceToken(std::string_view token, TFileNamePatternKind kind,
-                                              const TPatternGates& gates) {
-  std::string text = ReplaceDatePlaceholders(token, true, RunDateTime());
-  if (text != token) return text;
-  text = ReplaceNameOrExtensionToken(token, gates);
-  if (text != token) return text;
+std::optional<std::string> TFileNameCreatorObj::ReplaceToken(std::string_view token, TFileNamePatternKind kind,
+                                                             const TPatternGates& gates) {
+  if (auto date = FilledToken(ReplaceDatePlaceholders(token, true, RunDateTime()), token)) return date;
+  if (auto name = ReplaceNameOrExtensionToken(token, gates)) return name;
   if (kind == fnpFolder && !folderOld_.empty() && !gates.wholeFolder.empty() &&
       utf8::LowerCase(token) == gates.wholeFolder) {
     return NormalizeLexically(folderOld_);
   }
-  text = ReplaceSingleFolderToken(token);
-  if (text != token) return text;
+  if (auto folder = ReplaceSingleFolderToken(token)) return folder;
   return ReplaceNumberOrContentToken(token, gates);
 }
 

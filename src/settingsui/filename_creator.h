@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -125,11 +126,12 @@ class TFileNameCreatorObj {
     bool nameWords = false;  // "%name,wor": the word forms of the name are filled
     std::string_view wholeFolder;  // the whole-folder placeholder that opens a folder pattern
   };
-  // The value of one placeholder token ("%" word "%"), or the token itself when it is none.
-  std::string ReplaceToken(std::string_view token, TFileNamePatternKind kind, const TPatternGates& gates);
-  std::string ReplaceNameOrExtensionToken(std::string_view token, const TPatternGates& gates);
-  std::string ReplaceSingleFolderToken(std::string_view token);
-  std::string ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates);
+  // The value of one placeholder token ("%" word "%"), nothing when it is none.
+  std::optional<std::string> ReplaceToken(std::string_view token, TFileNamePatternKind kind,
+                                          const TPatternGates& gates);
+  std::optional<std::string> ReplaceNameOrExtensionToken(std::string_view token, const TPatternGates& gates);
+  std::optional<std::string> ReplaceSingleFolderToken(std::string_view token);
+  std::optional<std::string> ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates);
   std::string MakeFolderPart();
   std::string NeutralDots(std::size_t count) const;
 

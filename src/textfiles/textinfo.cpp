@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "codepages/catalogue.h"
@@ -182,7 +183,7 @@ std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const 
   // as it is.
   std::int64_t size = -2;  // not read yet
   const TDateTime now = Now();
-  return ReplacePlaceholderTokens(templateText, [&](std::string_view token) -> std::string {
+  return ReplacePlaceholderTokens(templateText, [&](std::string_view token) -> std::optional<std::string> {
     // A folder has no text: its kind stands for encoding and line break.
     if (token == "%enc%") return folder_ ? std::string("folder") : GetCodePageIsoName(encoding_, false, false);
     if (token == "%bom%") return bom_ ? "1" : "0";
@@ -193,17 +194,17 @@ std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const 
     if (token == "%lines%") return std::to_string(lines_);
     if (token == "%chars%") return std::to_string(chars_);
     if (token == "%words%") return std::to_string(words_);
-    std::string text(token);
     if (!fileName_.empty()) {
-      text = ReplaceFileNamePlaceholders(token, fileName_);
-      if (text != token) return text;
+      if (auto value = ReplaceFileNameToken(token, fileName_)) return value;
       if (token.find("%size") != std::string_view::npos) {
         if (size == -2 && StatFile(fileName_, &size) != FileState::Present) size = -1;
-        text = ReplaceSizePlaceholders(token, size);
+        std::string text = ReplaceSizePlaceholders(token, size);
         if (text != token) return text;
       }
     }
-    return ReplaceDatePlaceholders(token, false, now);
+    std::string text = ReplaceDatePlaceholders(token, false, now);
+    if (text != token) return text;
+    return std::nullopt;
   });
 }
 

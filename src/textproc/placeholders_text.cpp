@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -160,10 +161,31 @@ std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view 
   return result;
 }
 
-namespace {
-
-// One placeholder token filled from the path: the first step that changes it gives its value.
-std::string ReplaceFileNameToken(std::string_view token, std::string_view filePath) {
+std::optional<std::string> ReplaceFileNameToken(std::string_view token, std::string_view filePath) {
+  // The whole values are given even where they are the token's own text.
+  const std::string lower = utf8::LowerCase(token);
+  const std::size_t lastSlash = filePath.rfind(kPathDelimiter);
+  if (lower == "%filepath%" || lower == "%dateipfad%") return std::string(filePath);
+  if (lower == "%filename%" || lower == "%dateiname%") {
+    return std::string(lastSlash == std::string_view::npos ? filePath : filePath.substr(lastSlash + 1));
+  }
+  if (lower == "%name%") return ExtractFileNameNoExt(filePath);
+  if (lower == "%ext%") return ExtractFileExtNoDot(filePath);
+  if (lower == "%path%" || lower == "%pfad%") return ExtractFolderWithoutDrive(filePath);
+  if (lower == "%drive%") return std::string();  // POSIX paths have no drive
+  for (const char* folder : {"folder", "ordner", "carpeta", "dossier", "dir"}) {
+    const std::string prefix = "%" + std::string(folder);
+    if (!lower.starts_with(prefix) || lower.size() < prefix.size() + 2) continue;
+    std::string_view number = std::string_view(lower).substr(prefix.size(), lower.size() - prefix.size() - 1);
+    const bool down = number.starts_with('-');
+    if (down) number.remove_prefix(1);
+    std::int32_t k = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), k);
+    if (error == std::errc() && end == number.data() + number.size() && k >= 1 && k <= 51 &&
+        number.front() != '0' && number.front() != '+') {
+      return ExtractFolderNameByIndex(filePath, down ? -k : k);
+    }
+  }
   std::string result(token);
   const auto done = [&result, token] { return result != token; };
   auto replaceNoCase = [&result, &done](std::string_view find, std::string_view by) {
@@ -238,10 +260,9 @@ std::string ReplaceFileNameToken(std::string_view token, std::string_view filePa
       }
     }
   }
-  return result;
+  if (done()) return result;
+  return std::nullopt;
 }
-
-}  // namespace
 
 std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view filePath) {
   if (!PlaceholderTextContains(text, "%")) return std::string(text);

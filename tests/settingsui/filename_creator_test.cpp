@@ -383,6 +383,36 @@ TEST(FileNameCreator, InsertedTextIsNeverReadAgain) {
   }
 }
 
+// A value that is the placeholder's own text ("%name%" for a file named "%name%.txt") is
+// still a value: the "%" that closes it opens nothing.
+TEST(FileNameCreator, AValueThatIsItsPlaceholdersTextClosesIt) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* extension;
+    const char* source;
+    const char* expected;
+  } const cases[] = {
+      {"/o", "%name%num%", "txt", "/in/%name%.txt", "/o/%name%num%.txt"},
+      {"/o", "%ext%abs%", "<keep>", "/in/a.%ext%", "/o/%ext%abs%.%ext%"},
+      {"/o/%folder-1%num%", "<keep>", "<keep>", "/in/%folder-1%/a.txt", "/o/%folder-1%num%/a.txt"},
+      {"/o", "%folder1%num%", "txt", "/%folder1%/a.txt", "/o/%folder1%num%.txt"},
+      {"/o", "%text%num%", "txt", "/in/a.txt", "/o/%text%num%.txt"},
+  };
+  for (const Case& c : cases) {
+    TFileNameCreatorObj creator;
+    creator.SetFolderNew(c.folder);
+    creator.SetNameNew(c.name);
+    creator.SetExtensionNew(c.extension);
+    creator.FileNumber = 3;
+    creator.FileCount = 9;
+    creator.ContentText = "%text%";
+    std::string target;
+    EXPECT_TRUE(creator.GetFileName(c.source, target));
+    EXPECT_EQ(target, c.expected) << c.folder << " | " << c.name << " from " << c.source;
+  }
+}
+
 // The extension written is lower-cased however it is kept or written; only where the target
 // is the source itself (folder and name byte for byte) does the source's extension stay (on
 // a disk that ignores case the two are one file).

@@ -102,6 +102,9 @@ TEST(FileNamePlaceholders, InsertedTextIsNeverReadAgain) {
       {"%name%%ext%%name%", "a%name%b%path%a%name%b"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReplaceFileNamePlaceholders(c.text, path), c.expected) << c.text;
+  // A value that is its placeholder's own text is still a value: its closing "%" opens nothing.
+  EXPECT_EQ(ReplaceFileNamePlaceholders("%name%path%|%folder-1%ext%", "/%folder-1%/%name%.x"),
+            "%name%path%|%folder-1%ext%");
 }
 
 TEST(TextNumbers, Increment) {
