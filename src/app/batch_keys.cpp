@@ -44,9 +44,9 @@ constexpr BatchKeyRow kBatchKeyRows[] = {
     {{"add-folders-type", K::kAddFoldersType, true, "self", {}, "which folders: those named, their subs"}, {}},
     {{"filter-ext", K::kText, true, "", "EXTS", "extensions taken from folders: txt;csv"}, {}},
     {{"filter-type", K::kFileTypes, false, "", {}, "file categories taken: text;sourcecode"}, {}},
-    {{"filter-name", K::kText, true, "", "TEXT", "file names taken from folders"}, {}},
+    {{"filter-name", K::kText, true, "", "TEXT", "names without extension taken from folders"}, {}},
     {{"filter-name-matchcase", K::kSwitch, true, "0", {}, "filter-name: match case"}, {}},
-    {{"filter-name-matchall", K::kSwitch, true, "0", {}, "filter-name: a term matches the whole name"}, {}},
+    {{"filter-name-matchall", K::kSwitch, true, "0", {}, "filter-name: a term is the whole name, see TEXT"}, {}},
     {{"filter-name-start", K::kSwitch, true, "0", {}, "filter-name: at the start"}, {}},
     {{"filter-name-end", K::kSwitch, true, "0", {}, "filter-name: at the end"}, {}},
     {{"filter-name-words", K::kWords, true, "0", {}, "filter-name: whole words, word start, end"}, {}},
@@ -356,6 +356,18 @@ std::string BatchUsageText(bool withKeys) {
       "LIST: several line breaks, customstrs-TEXT,TEXT... or customcps-CODEPOINTS,... (a group of\n"
       "  several code points in double quotes: customcps-\"13,10\",10).\n"
       "SIZE: a byte count such as 500, 10 kb or 2.5 MB.\n"
+      "TEXT of filter-name: terms joined by | (or) and : (and), tested against the name without its\n"
+      "  extension (report.txt as report; *.txt never matches, use filter-ext); with matchall on\n"
+      "  (filter-name-matchall=1) a term must be that whole name: report takes report.txt and\n"
+      "  report.csv, not report-2024.txt.\n"
+      "TYPES: file categories joined by ; or , (text, image, audio, video, document, spreadsheet,\n"
+      "  website, font, executable, archive, playlist, sourcecode, other) or all.\n"
+      "DATES: one of today, yesterday, this-week, last-week, last-2-weeks, this-month, last-month,\n"
+      "  last-2-months, this-year, last-year, last-2-years, last-5-years; a year, month or day\n"
+      "  (2024, 2024-05, 2024-05-17); after-DATE, before-DATE, between-DATE/DATE (DATE in digits:\n"
+      "  20240517, with hour and minute 202405171230); older-SHIFT, younger-SHIFT,\n"
+      "  period-SHIFT/SHIFT (a number and a unit s, i minutes, h, d, w, m, y: older-30d); or\n"
+      "  components-y=2024:m=6-8|y=2025:m=1.\n"
       "LEVELS: numbers and ranges from 0 up (1, 0-2, 1;3), counted from the root /, not from the\n"
       "  folder named: filter-folderlevel counts the folders a file lies in (/a.txt 0, /home/a.txt 1,\n"
       "  /home/me/a.txt 2); filter-path-level numbers the folders of a path (in /home/me/ home is 0,\n"

@@ -85,8 +85,8 @@ TBatchRun::TBatchRun()
   ConfigureMainSettingsObj(*settings_);
   RegisterMainSettings(*settings_, *save_, *options_, *list_);
   settings_->BatchMode = true;
-  prog_->OnLoadSettingsFile = [this](const std::string& path, std::string& failure) {
-    return LoadSettingsFile(path, failure);
+  prog_->OnLoadSettingsFile = [this](const std::string& path, std::string& failure, std::string& foundPath) {
+    return LoadSettingsFile(path, failure, foundPath);
   };
 }
 
@@ -102,9 +102,10 @@ void TBatchRun::Error(const std::string& line) {
   std::fwrite(shown.data(), 1, shown.size(), stderr);
 }
 
-bool TBatchRun::LoadSettingsFile(const std::string& path, std::string& failure) {
-  if (!settings_->LoadSettings(path, false)) {
+bool TBatchRun::LoadSettingsFile(const std::string& path, std::string& failure, std::string& foundPath) {
+  if (!settings_->LoadNamedSettings(path)) {
     failure = settings_->LoadFailure();
+    foundPath = settings_->LoadFailurePath();
     return false;
   }
   for (const std::string& problem : settings_->LoadProblems()) {

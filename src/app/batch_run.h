@@ -73,7 +73,7 @@ class TBatchRun {
   // read as bytes alone ("binary", "keep"), one message each.
   TStrArray BytesOnlyConflicts() const;
   void Error(const std::string& line);
-  bool LoadSettingsFile(const std::string& path, std::string& failure);
+  bool LoadSettingsFile(const std::string& path, std::string& failure, std::string& foundPath);
 
   std::unique_ptr<TMorvelObj> engine_;
   std::unique_ptr<TFileListViewSpr> list_;

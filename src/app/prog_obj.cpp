@@ -299,9 +299,11 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
     }
     if (HasFileExt(s, ProgFileExtSettings)) {
       std::string failure;
-      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s, failure) : false;
+      std::string foundPath;
+      settingsLoaded = OnLoadSettingsFile ? OnLoadSettingsFile(s, failure, foundPath) : false;
       if (batch && !settingsLoaded) {
-        unloaded.push_back(AbsolutePathAsGiven(s) + ": the settings file could not be loaded" +
+        unloaded.push_back((foundPath.empty() ? AbsolutePathAsGiven(s) : foundPath) +
+                           ": the settings file could not be loaded" +
                            (failure.empty() ? std::string() : ": " + failure));
       }
     } else if (exists && S_ISDIR(st.st_mode)) {
@@ -370,11 +372,17 @@ void THvnProgObj::ProcessParameters(bool batch, const TStrArray& parameters) {
       }
       fileList_->ShowFileSearchProgressDialog = false;
       fileList_->ShowFileIcons = false;
-      // A name the filter's regular expression could not be tried on to the end (in a folder,
-      // or named directly while the filters judge single files) was left out without knowing
-      // whether it matches: the run goes on, but does not succeed.
+      // A name the filter's regular expression could not be tried on to the end (in a folder)
+      // was left out without knowing whether it matches: the run goes on, but does not succeed.
       const std::uint64_t cutShortBefore = RegexSearchesCutShort();
-      for (const std::string& file : files) (void)fileList_->AddFile(file, false);
+      {
+        // Files named directly are always taken, hidden ones too: the filters of a settings
+        // file ("filtersinglefiles") judge only what a folder search finds.
+        const bool filterSingleFiles = fileList_->ApplyFilterForSingleFiles;
+        fileList_->ApplyFilterForSingleFiles = false;
+        for (const std::string& file : files) (void)fileList_->AddFile(file, false);
+        fileList_->ApplyFilterForSingleFiles = filterSingleFiles;
+      }
       if (!folders.empty()) ApplySearchKeys(working, folders);
       if (RegexSearchesCutShort() != cutShortBefore) {
         Report("a regular expression of the filters took too many steps on some names and was stopped: "

@@ -196,10 +196,11 @@ class THvnProgObj {
   // Parameters a later start handed over; batch only when the batch processor is on.
   std::function<void(const TStrArray& parameters, bool batch)> OnNewInstance;
   // Loads a settings file named among the parameters (the settings object installs it);
-  // its result is the settings-loaded flag, and failure says why a file did not load (empty
-  // when nothing is known). Unassigned: settings files load nothing. In a batch run a file
-  // that does not load makes the parameters unusable.
-  std::function<bool(const std::string& path, std::string& failure)> OnLoadSettingsFile;
+  // its result is the settings-loaded flag, failure says why a file did not load (empty
+  // when nothing is known) and foundPath the file that did not load when the look-up found
+  // it elsewhere than the path given (empty: the path given). Unassigned: settings files
+  // load nothing. In a batch run a file that does not load makes the parameters unusable.
+  std::function<bool(const std::string& path, std::string& failure, std::string& foundPath)> OnLoadSettingsFile;
   // Further checks of a batch run's pairs before anything is added (the batch handler
   // checks the conversion keys against its option controls): working holds the defaults
   // with every given pair set, explicitPairs only the given keys. Appends messages.

@@ -17,6 +17,7 @@
 #include "platform/utf8.h"
 #include "settingsui/save_settings.h"
 #include "settingsui/settings_container_spr.h"
+#include "textfiles/linebreaks.h"
 #include "textfiles/textfile.h"
 
 namespace orv {
@@ -76,6 +77,21 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr std::string_view kEmptySettingsFile = "the file is empty";
+
+// No section header and no key line: blanks, line breaks, comments, a byte order mark alone.
+bool HoldsNoSettings(std::string_view text) {
+  TStrArray lines;
+  SplitTextByOwnLineBreak(lines, text);
+  for (const std::string& line : lines) {
+    const std::string trimmed = TrimSides(line, true, true);
+    if (trimmed.empty() || trimmed.front() == '#') continue;
+    if (trimmed.size() > 2 && trimmed.front() == '[' && trimmed.back() == ']') return false;
+    if (trimmed.find('=') != std::string::npos) return false;
+  }
+  return true;
+}
+
 // Why a file named as a settings file holds no settings text, empty when it does: the first
 // control character of its text, which no settings file holds (a binary file named by
 // mistake, a stray byte in a comment), with its line, whatever the rest of the file looks
@@ -102,6 +118,7 @@ std::string NoSettingsText(const std::string& path) {
       return "line " + std::to_string(line) + " holds " + shown + ", a control character no settings file holds";
     }
   }
+  if (HoldsNoSettings(text)) return std::string(kEmptySettingsFile);
   return IsBinaryFile(path, kBinaryTestReadLimit, kBinaryTestDetectLimit) ? "not a text file" : "";
 }
 
@@ -110,8 +127,11 @@ std::string UnreadableSettingsFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (st.st_size == 0) return "the file is empty";
+  if (st.st_size == 0) return std::string(kEmptySettingsFile);
   if (static_cast<std::uint64_t>(st.st_size) > TDocINI::kMaxFileSize) return "larger than 64 MiB";
+  // A byte order mark alone decodes to no text at all.
+  std::string text;
+  if (LoadTextFile(path, text) == TextFileStatus::Ok && HoldsNoSettings(text)) return std::string(kEmptySettingsFile);
   return "the file cannot be read";
 }
 
@@ -304,25 +324,27 @@ bool TSettingsObj::SaveOnExit() {
 
 // ---- Loading
 
-bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document) {
+bool TSettingsObj::FindAndRead(std::string_view fileName, bool startSettings, TConfigSaver& document) {
   lastLoadedFile_.clear();
   loadFailure_.clear();
+  loadFailurePath_.clear();
   if (fileName.empty()) return false;
   const std::string name(fileName);
   // The start settings are never taken from the working folder: a file planted there would
-  // otherwise apply to every start from it.
+  // otherwise apply to every start from it. A file the user names is looked for as named,
+  // whatever its name ("start.ovs" too).
   // A file that is no text (a binary named by mistake) is no settings file, wherever it is
   // found. The start settings are the program's own file: a character its window stored
   // must not cost every setting at the next start.
-  const bool fromWorkingFolder = name != startSettingsFileName_ && IsRegularSettingsFile(name);
+  const bool fromWorkingFolder = !startSettings && IsRegularSettingsFile(name);
   if (fromWorkingFolder) {
     loadFailure_ = NoSettingsText(name);
     if (!loadFailure_.empty()) return false;
   }
   const auto textFound = [&] {
-    if (name != startSettingsFileName_) loadFailure_ = NoSettingsText(lastLoadedFile_);
+    if (!startSettings) loadFailure_ = NoSettingsText(lastLoadedFile_);
     if (loadFailure_.empty()) return true;
-    loadFailure_ = lastLoadedFile_ + ": " + loadFailure_;
+    loadFailurePath_ = lastLoadedFile_;
     lastLoadedFile_.clear();
     return false;
   };
@@ -334,13 +356,14 @@ bool TSettingsObj::FindAndRead(std::string_view fileName, TConfigSaver& document
   const TConfigPlaces& places = Places();
   if (LoadFromProgramOrConfigFolder(document, name, places, true, &lastLoadedFile_)) return textFound();
   // Only start.ovs itself is the start settings, never "start.ovs.ovs".
-  if (name != startSettingsFileName_ &&
+  if (!startSettings &&
       LoadFromProgramOrConfigFolder(document, name + "." + progFileExtSettings_, places, true, &lastLoadedFile_)) {
     return textFound();
   }
-  if (name != startSettingsFileName_) {
+  if (!startSettings) {
     const std::string found = FoundButUnread(name);
-    loadFailure_ = (found == name ? std::string() : found + ": ") + UnreadableSettingsFile(found);
+    if (found != name) loadFailurePath_ = found;
+    loadFailure_ = UnreadableSettingsFile(found);
   }
   return false;
 }
@@ -426,14 +449,15 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
     CodePageWriteBOM = document.GetBool(kSectionTextFiles, "bom", CodePageWriteBOM);
   }
   if (TabRegularExpressions) {
-    const auto text = [&](std::string_view key, std::string_view defaultValue) {
+    const auto text = [&](std::string_view key, const std::string& current, std::string_view defaultValue) {
       std::string value;
-      return document.TryGetValue(kSectionRegEx, key, value) ? value : std::string(defaultValue);
+      if (document.TryGetValue(kSectionRegEx, key, value)) return value;
+      return LoadDefaultValueIfNoKey ? std::string(defaultValue) : current;
     };
-    RegExModifiers = text("modifiers", kRegExDefaultModifiers);
-    RegExWordChars = text("w", kRegExDefaultWordChars);
-    RegExSpaceChars = text("s", kRegExDefaultSpaceChars);
-    RegExLineSeparators = text("ls", kRegExDefaultLineSeparators);
+    RegExModifiers = text("modifiers", RegExModifiers, kRegExDefaultModifiers);
+    RegExWordChars = text("w", RegExWordChars, kRegExDefaultWordChars);
+    RegExSpaceChars = text("s", RegExSpaceChars, kRegExDefaultSpaceChars);
+    RegExLineSeparators = text("ls", RegExLineSeparators, kRegExDefaultLineSeparators);
     ApplyRegExSettings(true, true, true, true);
   }
   if (TabShowSplashScreen)
@@ -468,10 +492,14 @@ void TSettingsObj::ApplyDocument(TConfigSaver& document) {
 }
 
 bool TSettingsObj::LoadSettings(std::string_view fileName, bool showMessage) {
+  return LoadSettingsAs(fileName, showMessage, fileName == startSettingsFileName_);
+}
+
+bool TSettingsObj::LoadSettingsAs(std::string_view fileName, bool showMessage, bool startSettings) {
   loadProblems_.clear();
   TConfigSaver document;
-  const bool found = FindAndRead(fileName, document);
-  return FinishLoad(found, document, showMessage, fileName == startSettingsFileName_);
+  const bool found = FindAndRead(fileName, startSettings, document);
+  return FinishLoad(found, document, showMessage, startSettings);
 }
 
 bool TSettingsObj::LoadProfile(std::string_view name, bool showMessage) {
@@ -500,11 +528,20 @@ bool TSettingsObj::FinishLoad(bool found, TConfigSaver& document, bool showMessa
   return found;
 }
 
+bool TSettingsObj::LoadNamedSettings(std::string_view fileName) {
+  const bool takeDefaults = LoadDefaultValueIfNoKey;
+  if (namedSettingsLoaded_) LoadDefaultValueIfNoKey = false;
+  const bool loaded = LoadSettingsAs(fileName, false, false);
+  LoadDefaultValueIfNoKey = takeDefaults;
+  namedSettingsLoaded_ = namedSettingsLoaded_ || loaded;
+  return loaded;
+}
+
 bool TSettingsObj::LoadStartSettings(const TStrArray& parameters) {
   bool result = false;
   if (!(BatchMode && !BatchLoadStartSettingsInBatchMode)) result = LoadSettings(startSettingsFileName_, false);
   for (const std::string& p : parameters) {
-    if (HasFileExt(p, progFileExtSettings_)) result = LoadSettings(p, false);
+    if (HasFileExt(p, progFileExtSettings_)) result = LoadNamedSettings(p);
   }
   startSettingsLoaded_ = result;
   return result;

@@ -361,8 +361,11 @@ class TSettingsObj {
   // settings extension, in the program folder, else the configuration folder; never a file
   // of the working folder. As LoadSettings otherwise.
   [[nodiscard]] bool LoadProfile(std::string_view name, bool showMessage);
+  // A settings file named among the parameters: the first one as LoadSettings, each later one
+  // overriding only the keys it holds, so that files named together add up in their order.
+  [[nodiscard]] bool LoadNamedSettings(std::string_view fileName);
   // The start settings (unless a batch run skips them), then every parameter with the
-  // settings extension, in order; sets StartSettingsLoaded.
+  // settings extension, in order (LoadNamedSettings); sets StartSettingsLoaded.
   bool LoadStartSettings(const TStrArray& parameters);
   // The start step of the program object: SetDefaults, LoadStartSettings, the storage
   // location (portable mode decides it, whatever "location" the start settings held), then
@@ -409,13 +412,19 @@ class TSettingsObj {
   // Why the last LoadSettings read no file, in the system's words where it has some ("No
   // such file or directory", "line 3 holds the byte 0x01 ..."); empty after a load.
   const std::string& LoadFailure() const noexcept { return loadFailure_; }
+  // The file LoadFailure is about when the look-up found one elsewhere than the name given
+  // (in the program's or the configuration folder); empty otherwise.
+  const std::string& LoadFailurePath() const noexcept { return loadFailurePath_; }
 
   // ---- Language file
   // Writes "lang.cfg" (program folder in portable mode, else configuration folder).
   [[nodiscard]] bool SaveLanguageFile(bool showMessage);
 
  private:
-  bool FindAndRead(std::string_view fileName, TConfigSaver& document);
+  // Finds and reads a settings file: the start settings (startSettings) only in the program
+  // and the configuration folder, any other name as LoadSettings says.
+  bool FindAndRead(std::string_view fileName, bool startSettings, TConfigSaver& document);
+  [[nodiscard]] bool LoadSettingsAs(std::string_view fileName, bool showMessage, bool startSettings);
   // The path of a settings file the lookup found but could not load, else the name itself.
   std::string FoundButUnread(const std::string& name) const;
   // Applies a document found, then the message of a load when asked (startSettings: the
@@ -448,6 +457,7 @@ class TSettingsObj {
   bool saveWindowSize_ = false;
   bool autoSaveOnExit_ = false;
   bool startSettingsLoaded_ = false;
+  bool namedSettingsLoaded_ = false;  // a settings file named among the parameters was loaded
   bool systemIntegrationPage_ = false;
   mutable TConfigPlaces places_;
   mutable bool placesSet_ = false;
@@ -458,6 +468,7 @@ class TSettingsObj {
   std::string lastLoadedFile_;
   TStrArray loadProblems_;
   std::string loadFailure_;
+  std::string loadFailurePath_;
 };
 
 }  // namespace orv

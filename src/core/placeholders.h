@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,33 @@ std::string ReplaceSizePlaceholders(std::string_view text, std::int64_t size);
 std::string ReplaceNumberPlaceholders(std::string_view text, std::int32_t number);
 // Fills "%abs0num%" with the number padded with zeros to the digit count of the total.
 std::string ReplaceAbsNumberPlaceholders(std::string_view text, std::int32_t number, std::int32_t total);
+
+// The text with every placeholder token ("%", a word without "%", "%") replaced by what
+// replaceToken gives for the token alone (a std::optional<std::string>), in one pass from the
+// left: what a replacement inserts (a file's name, its folder, its text) is never read as a
+// placeholder again. A token it gives nothing for is no placeholder; its closing "%" may open
+// the next one.
+template <class TReplaceToken>
+std::string ReplacePlaceholderTokens(std::string_view text, const TReplaceToken& replaceToken) {
+  std::string out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = text.find('%', at);
+    const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view token = text.substr(open, close - open + 1);
+    const auto replaced = replaceToken(token);
+    out.append(text.substr(at, open - at));
+    if (!replaced) {
+      out += '%';
+      at = open + 1;
+      continue;
+    }
+    out += *replaced;
+    at = close + 1;
+  }
+  out.append(text.substr(at));
+  return out;
+}
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #include "settingsui/filename_creator.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "core/basic.h"
@@ -97,39 +98,35 @@ std::string JoinTarget(std::string_view folder, std::string_view name, std::stri
   return out;
 }
 
+// An empty pattern, as a keep value, takes the source's own part: an empty folder is the
+// source's folder, never the working folder of the process.
+bool KeepsSourcePart(std::string_view pattern) noexcept {
+  return pattern.empty() || IsKeepPlaceholder(pattern);
+}
+
 struct TPiece {
   std::string text;
   bool placeholders = false;  // the pattern's piece held a "%": what it became is not the user's literal text
 };
 
-// The placeholders that insert a file's text ("%text%", "%chars,A,B%", "%wordN%",
-// "%wordexN%", "%words,A,B%"), each replaced on its own, so that what it inserts, and only
-// that, is made fit for a name: a file's text may hold tabs and line breaks.
-std::string ReplaceContentTextPlaceholders(std::string_view text, const std::string& content) {
-  std::string out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = text.find('%', at);
-    const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-    if (close == std::string_view::npos) break;
-    const std::string token(text.substr(open, close - open + 1));
-    std::string replaced = ReplaceAllEx(token, "%text%", content, false);
-    if (ContainsAnyCase(replaced, "%chars,")) replaced = ReplaceCharRangePlaceholder(replaced, "chars", content);
-    if (ContainsAnyCase(replaced, "%wordex")) replaced = ReplaceWordPlaceholder(replaced, "wordex", content, true);
-    if (ContainsAnyCase(replaced, "%word")) replaced = ReplaceWordPlaceholder(replaced, "word", content, false);
-    if (ContainsAnyCase(replaced, "%words")) replaced = ReplaceWordRangePlaceholder(replaced, "words", content, false);
-    out.append(text.substr(at, open - at));
-    if (replaced == token) {
-      // No placeholder of the text: its closing "%" may open the next one.
-      out += '%';
-      at = open + 1;
-      continue;
-    }
-    out += BlankedNameText(replaced);
-    at = close + 1;
-  }
-  out.append(text.substr(at));
-  return out;
+// One token of the placeholders that insert a file's text ("%text%", "%chars,A,B%",
+// "%wordN%", "%wordexN%", "%words,A,B%"): what it inserts is made fit for a name, as a
+// file's text may hold tabs and line breaks. Nothing when the token is none of them.
+std::optional<std::string> ReplaceContentTextToken(std::string_view token, const std::string& content) {
+  if (utf8::LowerCase(token) == "%text%") return BlankedNameText(content);
+  std::string replaced(token);
+  if (ContainsAnyCase(token, "%chars,")) replaced = ReplaceCharRangePlaceholder(token, "chars", content);
+  if (replaced == token && ContainsAnyCase(token, "%wordex")) replaced = ReplaceWordPlaceholder(token, "wordex", content, true);
+  if (replaced == token && ContainsAnyCase(token, "%word")) replaced = ReplaceWordPlaceholder(token, "word", content, false);
+  if (replaced == token && ContainsAnyCase(token, "%words")) replaced = ReplaceWordRangePlaceholder(token, "words", content, false);
+  if (replaced == token) return std::nullopt;
+  return BlankedNameText(replaced);
+}
+
+// The value of a step that filled a token, nothing when the step left it as it was.
+std::optional<std::string> FilledToken(std::string value, std::string_view token) {
+  if (value == token) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -266,14 +263,17 @@ std::string TFileNameCreatorObj::NeutralDots(std::size_t count) const {
   return out;
 }
 
-void TFileNameCreatorObj::ReplaceDatesNamesAndExtension(std::string& text) {
-  if (!Contains(text, "%")) return;
-  text = ReplaceDatePlaceholders(text, true, RunDateTime());
-  if (!Contains(text, "%")) return;
-  if (!nameOld_.empty() && ContainsAnyCase(text, "%name")) {
-    text = ReplaceAllEx(text, "%name%", nameOld_, false);
-    if (ContainsAnyCase(text, "%name,")) text = ReplaceCharRangePlaceholder(text, "name", nameOld_);
-    if (Contains(text, "%name,wor")) {
+std::optional<std::string> TFileNameCreatorObj::ReplaceNameOrExtensionToken(std::string_view token,
+                                                                         const TPatternGates& gates) {
+  // The whole name or extension is given even where it is the token's own text.
+  const std::string lower = utf8::LowerCase(token);
+  if (!nameOld_.empty() && lower == "%name%") return nameOld_;
+  if (!extensionOld_.empty() && lower == "%ext%") return extensionOld_;
+  std::string text(token);
+  const auto changed = [&text, token] { return text != token; };
+  if (!nameOld_.empty() && ContainsAnyCase(token, "%name")) {
+    if (ContainsAnyCase(token, "%name,")) text = ReplaceCharRangePlaceholder(token, "name", nameOld_);
+    if (!changed() && gates.nameWords) {
       struct TWordKey {
         std::string_view name;
         bool separatorSet;
@@ -284,20 +284,24 @@ void TFileNameCreatorObj::ReplaceDatesNamesAndExtension(std::string& text) {
           {"name,wort", false, false},  {"name,words", false, true},  {"name,worte", false, true},
       };
       for (const TWordKey& key : kKeys) {
-        if (!ContainsAnyCase(text, "%" + std::string(key.name))) continue;
-        text = key.range ? ReplaceWordRangePlaceholder(text, key.name, nameOld_, key.separatorSet)
-                         : ReplaceWordPlaceholder(text, key.name, nameOld_, key.separatorSet);
+        if (changed()) break;
+        if (!ContainsAnyCase(token, "%" + std::string(key.name))) continue;
+        text = key.range ? ReplaceWordRangePlaceholder(token, key.name, nameOld_, key.separatorSet)
+                         : ReplaceWordPlaceholder(token, key.name, nameOld_, key.separatorSet);
       }
     }
+    if (changed()) return text;
   }
-  if (!extensionOld_.empty() && ContainsAnyCase(text, "%ext")) {
-    text = ReplaceAllEx(text, "%ext%", extensionOld_, false);
-    if (ContainsAnyCase(text, "%ext,")) text = ReplaceCharRangePlaceholder(text, "ext", extensionOld_);
+  if (!extensionOld_.empty() && ContainsAnyCase(token, "%ext,")) {
+    text = ReplaceCharRangePlaceholder(token, "ext", extensionOld_);
   }
+  return FilledToken(std::move(text), token);
 }
 
-void TFileNameCreatorObj::ReplaceSingleFolders(std::string& text) {
-  if (folderOld_.empty() || !Contains(text, "%")) return;
+std::optional<std::string> TFileNameCreatorObj::ReplaceSingleFolderToken(std::string_view token) {
+  std::string text(token);
+  if (folderOld_.empty()) return std::nullopt;
+  const std::string lower = utf8::LowerCase(token);
   struct TFolderWord {
     std::string_view prefix;   // without "%"
     std::string_view keyword;  // word placeholders, empty when the prefix has none
@@ -308,54 +312,84 @@ void TFileNameCreatorObj::ReplaceSingleFolders(std::string& text) {
   const std::string listPath = WithTrailingDelimiter(folderOld_) + "name";
   for (const TFolderWord& word : kWords) {
     const std::string percentPrefix = "%" + std::string(word.prefix);
-    if (!ContainsAnyCase(text, percentPrefix)) continue;
+    if (!ContainsAnyCase(token, percentPrefix)) continue;
     for (std::int32_t n = 1; n <= 51; ++n) {
       const std::string up = std::to_string(n);
       const std::string down = "-" + up;
       const std::string upValue = ExtractFolderNameByIndex(listPath, n);
       const std::string downValue = ExtractFolderNameByIndex(listPath, -n);
-      text = ReplaceAllEx(text, percentPrefix + up + "%", upValue, false);
-      text = ReplaceAllEx(text, percentPrefix + down + "%", downValue, false);
-      if (ContainsAnyCase(text, percentPrefix + up + ","))
-        text = ReplaceCharRangePlaceholder(text, std::string(word.prefix) + up, upValue);
-      if (ContainsAnyCase(text, percentPrefix + down + ","))
-        text = ReplaceCharRangePlaceholder(text, std::string(word.prefix) + down, downValue);
-      if (!word.keyword.empty()) {
+      // A whole folder name is given even where it is the token's own text.
+      if (lower == percentPrefix + up + "%") return upValue;
+      if (lower == percentPrefix + down + "%") return downValue;
+      if (ContainsAnyCase(token, percentPrefix + up + ","))
+        text = ReplaceCharRangePlaceholder(token, std::string(word.prefix) + up, upValue);
+      if (text == token && ContainsAnyCase(token, percentPrefix + down + ","))
+        text = ReplaceCharRangePlaceholder(token, std::string(word.prefix) + down, downValue);
+      if (text == token && !word.keyword.empty()) {
         for (const auto& [number, value] : {std::pair{up, upValue}, std::pair{down, downValue}}) {
           const std::string base = std::string(word.prefix) + number + "," + std::string(word.keyword);
-          if (Contains(text, "%" + base + "ex")) text = ReplaceWordPlaceholder(text, base + "ex", value, true);
-          if (Contains(text, "%" + base + "s")) text = ReplaceWordRangePlaceholder(text, base + "s", value, false);
-          if (Contains(text, "%" + base + "e")) text = ReplaceWordRangePlaceholder(text, base + "e", value, false);
-          if (Contains(text, "%" + base)) text = ReplaceWordPlaceholder(text, base, value, false);
+          if (text == token && Contains(token, "%" + base + "ex"))
+            text = ReplaceWordPlaceholder(token, base + "ex", value, true);
+          if (text == token && Contains(token, "%" + base + "s"))
+            text = ReplaceWordRangePlaceholder(token, base + "s", value, false);
+          if (text == token && Contains(token, "%" + base + "e"))
+            text = ReplaceWordRangePlaceholder(token, base + "e", value, false);
+          if (text == token && Contains(token, "%" + base)) text = ReplaceWordPlaceholder(token, base, value, false);
         }
       }
-      if (!ContainsAnyCase(text, percentPrefix)) break;
+      if (text != token) return text;
     }
   }
+  return std::nullopt;
 }
 
-void TFileNameCreatorObj::ReplaceNumbersAndContent(std::string& text, bool numGate, bool absGate) {
-  if (!Contains(text, "%")) return;
-  if (numGate) text = ReplaceAllEx(text, "%num%", std::to_string(FileNumber), false);
-  if (Contains(text, "num%")) {
-    text = ReplaceNumberPlaceholders(text, FileNumber);
-    if (Contains(text, "%abs0num%")) text = ReplaceAbsNumberPlaceholders(text, FileNumber, FileCount);
+std::optional<std::string> TFileNameCreatorObj::ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates) {
+  std::string text(token);
+  if (gates.num) text = ReplaceAllEx(token, "%num%", std::to_string(FileNumber), false);
+  if (text == token && Contains(token, "num%")) {
+    text = ReplaceNumberPlaceholders(token, FileNumber);
+    if (text == token && Contains(token, "%abs0num%")) text = ReplaceAbsNumberPlaceholders(token, FileNumber, FileCount);
   }
-  if (Contains(text, "%alph")) {
-    const std::string letters = SpreadsheetColumnName(FileNumber);
-    text = ReplaceAll(text, "%alph-a%", utf8::LowerCase(letters));
-    text = ReplaceAll(text, "%alph-A%", letters);
+  if (text != token) return text;
+  if (token == "%alph-a%") return utf8::LowerCase(SpreadsheetColumnName(FileNumber));
+  if (token == "%alph-A%") return SpreadsheetColumnName(FileNumber);
+  if (gates.abs) text = ReplaceAllEx(token, "%abs%", std::to_string(FileCount), false);
+  if (text != token) return text;
+  if (token == "%width%") return std::to_string(ImageWidth);
+  if (token == "%height%") return std::to_string(ImageHeight);
+  if (!ContentText.empty()) return ReplaceContentTextToken(token, ContentText);
+  return std::nullopt;
+}
+
+std::optional<std::string> TFileNameCreatorObj::ReplaceToken(std::string_view token, TFileNamePatternKind kind,
+                                                             const TPatternGates& gates) {
+  if (auto date = FilledToken(ReplaceDatePlaceholders(token, true, RunDateTime()), token)) return date;
+  if (auto name = ReplaceNameOrExtensionToken(token, gates)) return name;
+  if (kind == fnpFolder && !folderOld_.empty() && !gates.wholeFolder.empty() &&
+      utf8::LowerCase(token) == gates.wholeFolder) {
+    return NormalizeLexically(folderOld_);
   }
-  if (absGate) text = ReplaceAllEx(text, "%abs%", std::to_string(FileCount), false);
-  if (Contains(text, "%width%")) text = ReplaceAll(text, "%width%", std::to_string(ImageWidth));
-  if (Contains(text, "%height%")) text = ReplaceAll(text, "%height%", std::to_string(ImageHeight));
-  if (!ContentText.empty() && Contains(text, "%")) text = ReplaceContentTextPlaceholders(text, ContentText);
+  if (auto folder = ReplaceSingleFolderToken(token)) return folder;
+  return ReplaceNumberOrContentToken(token, gates);
 }
 
 void TFileNameCreatorObj::ReplacePlaceholders(std::string& pattern, TFileNamePatternKind kind) {
   // The pattern is worked on piece by piece between its delimiters, so that what a
   // placeholder produced can be told from what the user typed. Placeholders never hold a
-  // delimiter, so the pieces give the same values as the whole text would.
+  // delimiter, so the pieces give the same values as the whole text would. Each placeholder
+  // is filled once, from the pattern alone: a name, folder or text it inserts is never read
+  // as a placeholder again ("%num%.txt" named with "%name%" stays "%num%").
+  TPatternGates gates;
+  // "%num%" and "%abs%" are looked for in lower case in the pattern; once found, every
+  // spelling of them is filled.
+  gates.num = Contains(pattern, "%num%");
+  gates.abs = Contains(pattern, "%abs%");
+  gates.nameWords = Contains(pattern, "%name,wor");
+  if (kind == fnpFolder) {
+    // The whole source folder, for the placeholder that opens a folder pattern.
+    for (std::string_view key : {"%folder%", "%ordner%", "%carpeta%", "%dossier%"})
+      if (pattern.compare(0, key.size(), key) == 0) gates.wholeFolder = key;
+  }
   std::vector<TPiece> pieces;
   {
     TStrArray parts;
@@ -367,36 +401,18 @@ void TFileNameCreatorObj::ReplacePlaceholders(std::string& pattern, TFileNamePat
     }
   }
   std::size_t exemptLeading = 0;  // leading ".." of a relative source folder put in by "%folder%"
-  if (Contains(pattern, "%")) {
-    for (TPiece& piece : pieces)
-      if (piece.placeholders) ReplaceDatesNamesAndExtension(piece.text);
-
-    // The whole source folder, for the placeholders that open a folder pattern.
-    if (kind == fnpFolder && !folderOld_.empty()) {
-      static constexpr std::string_view kWholeFolder[] = {"%folder%", "%ordner%", "%carpeta%", "%dossier%"};
-      const std::string value = NormalizeLexically(folderOld_);
-      for (std::string_view key : kWholeFolder) {
-        if (pieces.front().text.compare(0, key.size(), key) != 0) continue;
-        for (TPiece& piece : pieces)
-          if (piece.placeholders) piece.text = ReplaceAllEx(piece.text, key, value, false);
-        if (value.front() != kPathDelimiter) {
-          TStrArray parts;
-          SplitString(parts, "/", value);
-          while (exemptLeading < parts.size() && parts[exemptLeading] == "..") ++exemptLeading;
-        }
-      }
+  for (TPiece& piece : pieces) {
+    if (!piece.placeholders) continue;
+    piece.text = ReplacePlaceholderTokens(
+        piece.text, [this, kind, &gates](std::string_view token) { return ReplaceToken(token, kind, gates); });
+  }
+  if (!gates.wholeFolder.empty() && !folderOld_.empty()) {
+    const std::string value = NormalizeLexically(folderOld_);
+    if (value.front() != kPathDelimiter) {
+      TStrArray parts;
+      SplitString(parts, "/", value);
+      while (exemptLeading < parts.size() && parts[exemptLeading] == "..") ++exemptLeading;
     }
-    for (TPiece& piece : pieces)
-      if (piece.placeholders) ReplaceSingleFolders(piece.text);
-
-    // "%num%" and "%abs%" are looked for in lower case in the whole text; once found,
-    // every spelling of them is filled.
-    std::string whole;
-    for (const TPiece& piece : pieces) whole += piece.text + "/";
-    const bool numGate = Contains(whole, "%num%");
-    const bool absGate = Contains(whole, "%abs%");
-    for (TPiece& piece : pieces)
-      if (piece.placeholders) ReplaceNumbersAndContent(piece.text, numGate, absGate);
   }
 
   // Dot segments made by placeholders are neutralised where they act as folders: every
@@ -428,7 +444,7 @@ void TFileNameCreatorObj::ReplacePlaceholders(std::string& pattern, TFileNamePat
 
 std::string TFileNameCreatorObj::MakeFolderPart() {
   lastFolderEmptied_ = false;
-  if (IsKeepPlaceholder(folderNew_)) return folderOld_;
+  if (KeepsSourcePart(folderNew_)) return folderOld_;
   std::string folder = folderNew_;
   ReplacePlaceholders(folder, fnpFolder);
   lastFolderEmptied_ = !folderNew_.empty() && folder.empty();
@@ -446,10 +462,10 @@ std::string TFileNameCreatorObj::MakeFolderPart() {
 }
 
 bool TFileNameCreatorObj::CreateFileName(std::string& target) {
-  const bool keepName = IsKeepPlaceholder(nameNew_);
-  const bool keepExtension = IsKeepPlaceholder(extensionNew_);
+  const bool keepName = KeepsSourcePart(nameNew_);
+  const bool keepExtension = KeepsSourcePart(extensionNew_);
   const auto usable = [](std::string_view fileName) { return !fileName.empty() && fileName != "." && fileName != ".."; };
-  if (IsKeepPlaceholder(folderNew_) && keepName && keepExtension) {
+  if (KeepsSourcePart(folderNew_) && keepName && keepExtension) {
     // In place: the source's own path, however its name splits ("f.", ".bashrc", "...").
     target = fileNameOld_;
     lastFolderEmptied_ = false;

@@ -6,7 +6,11 @@
 // "%folder-1%" ...), in English, German, Spanish or French spelling (every spelling is
 // accepted at any time), or one of the keep values ("<keep>", "<beibehalten>",
 // "<preservar>", "<conserver>"), which take that part of the source path unchanged.
-// Unknown placeholders, and placeholders whose source part is empty, stay as written.
+// Unknown placeholders, and placeholders whose source part is empty, stay as written. An
+// empty pattern keeps that part of the source path as a keep value does: an empty folder is
+// the source's folder, never the working folder. Each placeholder is filled once, from the
+// pattern: the text it inserts (a name, a folder, a file's text) is never read as a
+// placeholder again.
 //
 // Paths are POSIX paths ("/" only). The engine never leads a file outside what the user
 // asked for by accident: a "." or ".." path segment that a placeholder produced (a word of a
@@ -28,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,10 +119,19 @@ class TFileNameCreatorObj {
   std::int32_t ImageHeight = 0;          // for "%height%"
 
  private:
-  // Placeholders of one "/"-free piece of a pattern, steps that depend on the piece alone.
-  void ReplaceDatesNamesAndExtension(std::string& text);
-  void ReplaceSingleFolders(std::string& text);
-  void ReplaceNumbersAndContent(std::string& text, bool numGate, bool absGate);
+  // What the pattern as a whole decides about its placeholders.
+  struct TPatternGates {
+    bool num = false;        // "%num%" in lower case: "%num%" in any case is filled
+    bool abs = false;        // likewise "%abs%"
+    bool nameWords = false;  // "%name,wor": the word forms of the name are filled
+    std::string_view wholeFolder;  // the whole-folder placeholder that opens a folder pattern
+  };
+  // The value of one placeholder token ("%" word "%"), nothing when it is none.
+  std::optional<std::string> ReplaceToken(std::string_view token, TFileNamePatternKind kind,
+                                          const TPatternGates& gates);
+  std::optional<std::string> ReplaceNameOrExtensionToken(std::string_view token, const TPatternGates& gates);
+  std::optional<std::string> ReplaceSingleFolderToken(std::string_view token);
+  std::optional<std::string> ReplaceNumberOrContentToken(std::string_view token, const TPatternGates& gates);
   std::string MakeFolderPart();
   std::string NeutralDots(std::size_t count) const;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "codepages/catalogue.h"
@@ -177,28 +178,34 @@ bool TTextInfo::ReadText(std::string_view text) {
 }
 
 std::string TTextInfo::ReplacePlaceholders(std::string_view templateText) const {
-  std::string result(templateText);
-  if (result.find('%') == std::string::npos) return result;
-  // A folder has no text: its kind stands for encoding and line break.
-  result = ReplaceAll(result, "%enc%", folder_ ? std::string("folder") : GetCodePageIsoName(encoding_, false, false));
-  result = ReplaceAll(result, "%bom%", bom_ ? "1" : "0");
-  result = ReplaceAll(result, "%encbom%",
-                      folder_ ? std::string("folder") : GetCodePageIsoNameWithBom(encoding_, bom_, false, false));
-  result = ReplaceAll(result, "%lb%", folder_ ? std::string("folder") : std::string(GetLineBreakKeyword(lineBreak_)));
-  result = ReplaceAll(result, "%lines%", std::to_string(lines_));
-  result = ReplaceAll(result, "%chars%", std::to_string(chars_));
-  result = ReplaceAll(result, "%words%", std::to_string(words_));
-  if (result.find('%') != std::string::npos && !fileName_.empty()) {
-    result = ReplaceFileNamePlaceholders(result, fileName_);
-    if (result.find("%size") != std::string::npos) {
-      std::int64_t size = -1;
-      if (StatFile(fileName_, &size) != FileState::Present) size = -1;
-      result = ReplaceSizePlaceholders(result, size);
+  if (templateText.find('%') == std::string_view::npos) return std::string(templateText);
+  // Each placeholder is filled once: a file's name that holds "%lines%" or "%size%" is shown
+  // as it is.
+  std::int64_t size = -2;  // not read yet
+  const TDateTime now = clock_ != nullptr ? clock_() : Now();
+  return ReplacePlaceholderTokens(templateText, [&](std::string_view token) -> std::optional<std::string> {
+    // A folder has no text: its kind stands for encoding and line break.
+    if (token == "%enc%") return folder_ ? std::string("folder") : GetCodePageIsoName(encoding_, false, false);
+    if (token == "%bom%") return bom_ ? "1" : "0";
+    if (token == "%encbom%") {
+      return folder_ ? std::string("folder") : GetCodePageIsoNameWithBom(encoding_, bom_, false, false);
     }
-  }
-  if (result.find('%') != std::string::npos)
-    result = ReplaceDatePlaceholders(result, false, clock_ != nullptr ? clock_() : Now());
-  return result;
+    if (token == "%lb%") return folder_ ? std::string("folder") : std::string(GetLineBreakKeyword(lineBreak_));
+    if (token == "%lines%") return std::to_string(lines_);
+    if (token == "%chars%") return std::to_string(chars_);
+    if (token == "%words%") return std::to_string(words_);
+    if (!fileName_.empty()) {
+      if (auto value = ReplaceFileNameToken(token, fileName_)) return value;
+      if (token.find("%size") != std::string_view::npos) {
+        if (size == -2 && StatFile(fileName_, &size) != FileState::Present) size = -1;
+        std::string text = ReplaceSizePlaceholders(token, size);
+        if (text != token) return text;
+      }
+    }
+    std::string text = ReplaceDatePlaceholders(token, false, now);
+    if (text != token) return text;
+    return std::nullopt;
+  });
 }
 
 void TTextInfo::WriteToConsole(std::string_view templateText) const {

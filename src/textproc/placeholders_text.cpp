@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/paths.h"
+#include "core/placeholders.h"
 #include "core/primitives.h"
 #include "core/split.h"
 #include "core/textshape.h"
@@ -159,11 +161,35 @@ std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view 
   return result;
 }
 
-std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view filePath) {
-  std::string result(text);
-  if (!PlaceholderTextContains(result, "%")) return result;
-  auto replaceNoCase = [&result](std::string_view find, std::string_view by) {
-    if (ContainsNoCase(result, find)) result = ReplaceAllEx(result, find, by, false);
+std::optional<std::string> ReplaceFileNameToken(std::string_view token, std::string_view filePath) {
+  // The whole values are given even where they are the token's own text.
+  const std::string lower = utf8::LowerCase(token);
+  const std::size_t lastSlash = filePath.rfind(kPathDelimiter);
+  if (lower == "%filepath%" || lower == "%dateipfad%") return std::string(filePath);
+  if (lower == "%filename%" || lower == "%dateiname%") {
+    return std::string(lastSlash == std::string_view::npos ? filePath : filePath.substr(lastSlash + 1));
+  }
+  if (lower == "%name%") return ExtractFileNameNoExt(filePath);
+  if (lower == "%ext%") return ExtractFileExtNoDot(filePath);
+  if (lower == "%path%" || lower == "%pfad%") return ExtractFolderWithoutDrive(filePath);
+  if (lower == "%drive%") return std::string();  // POSIX paths have no drive
+  for (const char* folder : {"folder", "ordner", "carpeta", "dossier", "dir"}) {
+    const std::string prefix = "%" + std::string(folder);
+    if (!lower.starts_with(prefix) || lower.size() < prefix.size() + 2) continue;
+    std::string_view number = std::string_view(lower).substr(prefix.size(), lower.size() - prefix.size() - 1);
+    const bool down = number.starts_with('-');
+    if (down) number.remove_prefix(1);
+    std::int32_t k = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), k);
+    if (error == std::errc() && end == number.data() + number.size() && k >= 1 && k <= 51 &&
+        number.front() != '0' && number.front() != '+') {
+      return ExtractFolderNameByIndex(filePath, down ? -k : k);
+    }
+  }
+  std::string result(token);
+  const auto done = [&result, token] { return result != token; };
+  auto replaceNoCase = [&result, &done](std::string_view find, std::string_view by) {
+    if (!done() && ContainsNoCase(result, find)) result = ReplaceAllEx(result, find, by, false);
   };
   const std::size_t slash = filePath.rfind(kPathDelimiter);
   const std::string_view fileName = slash == std::string_view::npos ? filePath : filePath.substr(slash + 1);
@@ -173,26 +199,26 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
   replaceNoCase("%filename%", fileName);
   replaceNoCase("%dateiname%", fileName);
 
-  if (ContainsNoCase(result, "%name")) {
+  if (!done() && ContainsNoCase(result, "%name")) {
     const std::string name = ExtractFileNameNoExt(filePath);
     replaceNoCase("%name%", name);
-    if (ContainsNoCase(result, "%name,")) result = ReplaceCharRangePlaceholder(result, "name", name);
-    if (PlaceholderTextContains(result, "%name,wor")) {
+    if (!done() && ContainsNoCase(result, "%name,")) result = ReplaceCharRangePlaceholder(result, "name", name);
+    if (!done() && PlaceholderTextContains(result, "%name,wor")) {
       for (const char* word : {"name,wordex", "name,wortex"})
-        if (ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, true);
+        if (!done() && ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, true);
       for (const char* word : {"name,word", "name,wort"})
-        if (ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, false);
+        if (!done() && ContainsNoCase(result, Percent(word))) result = ReplaceWordPlaceholder(result, word, name, false);
       for (const char* word : {"name,words", "name,worte"})
-        if (ContainsNoCase(result, Percent(word)))
+        if (!done() && ContainsNoCase(result, Percent(word)))
           result = ReplaceWordRangePlaceholder(result, word, name, false);
     }
   }
 
-  if (PlaceholderTextContains(result, "%")) {
+  if (!done()) {
     if (ContainsNoCase(result, "%ext")) {
       const std::string extension = ExtractFileExtNoDot(filePath);
       replaceNoCase("%ext%", extension);
-      if (ContainsNoCase(result, "%ext,")) result = ReplaceCharRangePlaceholder(result, "ext", extension);
+      if (!done() && ContainsNoCase(result, "%ext,")) result = ReplaceCharRangePlaceholder(result, "ext", extension);
     }
     const std::string folder = ExtractFolderWithoutDrive(filePath);
     replaceNoCase("%path%", folder);
@@ -200,7 +226,7 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
     replaceNoCase("%drive%", "");  // POSIX paths have no drive
   }
 
-  if (!PlaceholderTextContains(result, "%")) return result;
+  if (done()) return result;
   struct FolderWord {
     const char* folder;
     const char* word;  // the word placeholders of this folder word; none when empty
@@ -210,28 +236,37 @@ std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view 
   constexpr std::int32_t kMaxFolder = 51;
   for (const FolderWord& entry : kFolderWords) {
     const std::string f = entry.folder;
-    for (std::int32_t k = 1; k <= kMaxFolder && ContainsNoCase(result, Percent(f)); ++k) {
+    for (std::int32_t k = 1; k <= kMaxFolder && !done() && ContainsNoCase(result, Percent(f)); ++k) {
       const std::string up = f + std::to_string(k);          // folder k below the root
       const std::string down = f + "-" + std::to_string(k);  // folder k from the innermost
       const std::string upName = ExtractFolderNameByIndex(filePath, k);
       const std::string downName = ExtractFolderNameByIndex(filePath, -k);
       replaceNoCase(Percent(up, "%"), upName);
       replaceNoCase(Percent(down, "%"), downName);
-      if (ContainsNoCase(result, Percent(up, ","))) result = ReplaceCharRangePlaceholder(result, up, upName);
-      if (ContainsNoCase(result, Percent(down, ","))) result = ReplaceCharRangePlaceholder(result, down, downName);
+      if (!done() && ContainsNoCase(result, Percent(up, ","))) result = ReplaceCharRangePlaceholder(result, up, upName);
+      if (!done() && ContainsNoCase(result, Percent(down, ",")))
+        result = ReplaceCharRangePlaceholder(result, down, downName);
       if (*entry.word == '\0') continue;
       for (const auto& [folderName, value] : {std::pair{up, upName}, std::pair{down, downName}}) {
         const std::string words = folderName + "," + entry.word;
-        if (PlaceholderTextContains(result, Percent(words, "ex"))) result = ReplaceWordPlaceholder(result, words + "ex", value, true);
-        if (PlaceholderTextContains(result, Percent(words, "s")))
+        if (!done() && PlaceholderTextContains(result, Percent(words, "ex")))
+          result = ReplaceWordPlaceholder(result, words + "ex", value, true);
+        if (!done() && PlaceholderTextContains(result, Percent(words, "s")))
           result = ReplaceWordRangePlaceholder(result, words + "s", value, false);
-        if (PlaceholderTextContains(result, Percent(words, "e")))
+        if (!done() && PlaceholderTextContains(result, Percent(words, "e")))
           result = ReplaceWordRangePlaceholder(result, words + "e", value, false);
-        if (PlaceholderTextContains(result, Percent(words))) result = ReplaceWordPlaceholder(result, words, value, false);
+        if (!done() && PlaceholderTextContains(result, Percent(words)))
+          result = ReplaceWordPlaceholder(result, words, value, false);
       }
     }
   }
-  return result;
+  if (done()) return result;
+  return std::nullopt;
+}
+
+std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view filePath) {
+  if (!PlaceholderTextContains(text, "%")) return std::string(text);
+  return ReplacePlaceholderTokens(text, [filePath](std::string_view token) { return ReplaceFileNameToken(token, filePath); });
 }
 
 std::string IncrementNumberKeepWidth(std::string_view digits, std::int32_t delta, std::int32_t width) {

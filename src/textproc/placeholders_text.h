@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,11 @@ std::string ReplaceWordRangePlaceholder(std::string_view text, std::string_view 
 // "dir" with k from 1 to 51: "%Fk%" folder k below the root, "%F-k%" folder k counted from
 // the innermost, with their ranges, and for "folder" and "ordner" their words ("word"/"wort"
 // with the endings "ex", "s", "e" and none).
+// Each placeholder is filled once: what one inserts is never read as a placeholder again.
 std::string ReplaceFileNamePlaceholders(std::string_view text, std::string_view filePath);
+// The value of one of those placeholders alone (a token "%" word "%"); nothing when the
+// token is none of them.
+std::optional<std::string> ReplaceFileNameToken(std::string_view token, std::string_view filePath);
 
 // The text with its numbers (digit runs that fit 32 bits) changed by delta: which = 0 all
 // of them, which > 0 only the which-th from the start, which < 0 only the (-which)-th from

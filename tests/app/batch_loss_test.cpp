@@ -387,19 +387,19 @@ TEST(BatchLoss, ValuesThatNameNothing) {
                    {{"d/" + std::string(26, 'x') + ".txt", kLossLatin1}, {"d/xxy.txt", kLossUtf8}},
                    {"a regular expression of the filters took too many steps on some names and was stopped: "
                     "files may be missing from the run"}});
-  // So is a file named directly while the settings let the filters judge single files.
-  cases.push_back({"a name filter that runs out of steps on a file named directly",
+  // A file named directly is no search result: the filters, that one among them, never
+  // judge it, whatever the settings file says about single files.
+  cases.push_back({"a name filter that runs out of steps and a file named directly",
                    [](const TempTree& t) {
                      t.File("p.ovs", "[filelist]\r\nfiltersinglefiles=1\r\nfilter_name=<r>(x+x+)+y\r\n");
                      t.File(std::string(26, 'x') + ".txt", kLossLatin1);
                      t.File("xxy.txt", kLossLatin1);
                    },
-                   {"-batch", "p.ovs", std::string(26, 'x') + ".txt", "xxy.txt", "enc=utf-8"}, 1,
+                   {"-batch", "p.ovs", std::string(26, 'x') + ".txt", "xxy.txt", "enc=utf-8"}, 0,
                    {{std::string(26, 'x') + ".txt", kLossLatin1},
-                    {std::string(26, 'x') + "-1.txt", kLossAbsent},
+                    {std::string(26, 'x') + "-1.txt", kLossUtf8},
                     {"xxy-1.txt", kLossUtf8}},
-                   {"a regular expression of the filters took too many steps on some names and was stopped: "
-                    "files may be missing from the run"}});
+                   {}});
   RunLossCases(cases);
 }
 

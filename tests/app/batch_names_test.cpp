@@ -363,5 +363,75 @@ TEST(BatchNames, AFileFoundUnderSeveralNamesIsListedUnderTheNameThatIsNoLink) {
   EXPECT_EQ(r.err, "orvalis: " + (oneListed ? two : one) + linkLine + (oneListed ? one : two) + "\n");
 }
 
+// Names that hold placeholders (each beside files the placeholders would name): a name, a
+// folder or an extension a placeholder inserts is text, never read again, by every way a run
+// names its results and in the info line. Only the targets the patterns name are written.
+TEST(BatchNames, TextAPlaceholderInsertsIsNeverReadAgain) {
+  const std::vector<std::string> sources = {
+      "in/%num%.txt",       "in/a%ext%b.txt",  "in/%abs%.txt",  "in/p%folder-1%.txt", "in/%lines%%size%.txt",
+      "in/%name%.txt",      "in/%NAME%x.txt",  "in/%date%.txt", "in/%0num%.txt",      "in/%folder1%.txt",
+      "in/%name,1,2%.txt",  "in/x.%num%",      "in/%num%/q.txt", "in/%folder-1%/%ext%.txt"};
+  // Files a re-read placeholder would have named.
+  const std::vector<std::string> decoys = {"in/1-n.txt", "in/atxtb-n.txt", "in/14-n.txt", "in/pin-n.txt",
+                                           "out/in/1.txt", "out/1-s.txt", "in/q-n.txt", "in/x-n.1"};
+  const auto nameOf = [](const std::string& path) {
+    const std::string file = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+  };
+  const auto extOf = [](const std::string& path) {
+    const std::string file = path.substr(path.rfind('/') + 1);
+    const std::size_t dot = file.rfind('.');
+    return dot == std::string::npos ? std::string() : file.substr(dot);
+  };
+  const auto folderOf = [](const std::string& path) { return path.substr(0, path.rfind('/')); };
+  const auto folderNameOf = [&folderOf](const std::string& path) {
+    const std::string folder = folderOf(path);
+    return folder.substr(folder.rfind('/') + 1);
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> keys;
+    std::function<std::string(const std::string&)> target;
+  } modes[] = {
+      {"save-name", {"save-name=%name%-n"},
+       [&](const std::string& s) { return folderOf(s) + "/" + nameOf(s) + "-n" + extOf(s); }},
+      {"save", {"save=@/out/%name%-s.txt"}, [&](const std::string& s) { return "out/" + nameOf(s) + "-s.txt"; }},
+      {"save-folder", {"save-folder=@/out/%folder-1%", "save-name=%name%", "save-ext=%ext%"},
+       [&](const std::string& s) { return "out/" + folderNameOf(s) + "/" + nameOf(s) + extOf(s); }},
+      {"info and in place", {"info=[%filename%|%name%|%ext%]"}, [](const std::string& s) { return s; }},
+  };
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    TempTree tree;
+    ASSERT_TRUE(tree.Ok());
+    for (const std::string& source : sources) tree.File(source, source + "\n");
+    for (const std::string& decoy : decoys) tree.File(decoy, "UNRELATED\n");
+    std::vector<std::string> args = {"-batch", "lb=crlf"};
+    for (const std::string& key : mode.keys) {
+      std::string withRoot = key;
+      const std::size_t at = withRoot.find('@');
+      if (at != std::string::npos) withRoot.replace(at, 1, tree.Root());
+      args.push_back(withRoot);
+    }
+    for (const std::string& source : sources) args.push_back(source);
+    std::map<std::string, std::string> expected = FilesBelow(tree.Root());
+    const test::ProgramResult r = test::RunOrvalisProgram(args, tree.Root(), tree.Root());
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const std::string& source : sources) expected[mode.target(source)] = Converted(source + "\n");
+    EXPECT_EQ(FilesBelow(tree.Root()), expected);
+    if (!r.out.empty()) {
+      std::vector<std::string> lines;
+      for (const std::string& source : sources) {
+        const std::string ext = extOf(source);
+        lines.push_back("[" + source.substr(source.rfind('/') + 1) + "|" + nameOf(source) + "|" +
+                        (ext.empty() ? ext : ext.substr(1)) + "]");
+      }
+      EXPECT_EQ(test::OutputLines(r.out), lines);
+    }
+  }
+}
+
 }  // namespace batch_names_test
 }  // namespace orv

@@ -390,8 +390,8 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                      {"@/s.ovs: the settings file could not be loaded: " + row.reason}});
   }
   // Found in the configuration folder rather than the working folder: refused alike, and the
-  // file found is named. The start settings are never read from the working folder: a file
-  // of that name there, whatever it holds, is neither read nor judged.
+  // file found is named. "start.ovs" named among the parameters is looked for as every other
+  // named file: the working folder's first, judged as any.
   const struct {
     std::string configFile;  // in the configuration folder
     std::string content;
@@ -406,8 +406,7 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
         {"-batch", "s.ovs", "save-folder=out", "l1.txt"},
         2,
         {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
-        {"@/s.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/s.ovs: line 4 holds "
-         "the byte 0x01"}}},
+        {"@/cfg/Halvern/Orvalis/s.ovs: the settings file could not be loaded: line 4 holds the byte 0x01"}}},
       {"e.ovs",
        "",
        "",
@@ -416,16 +415,25 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
         {"-batch", "e.ovs", "save-folder=out", "l1.txt"},
         2,
         {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
-        {"@/e.ovs: the settings file could not be loaded: @/cfg/Halvern/Orvalis/e.ovs: the file is empty"}}},
+        {"@/cfg/Halvern/Orvalis/e.ovs: the settings file could not be loaded: the file is empty"}}},
+      {"e.ovs",
+       "\xEF\xBB\xBF\r\n",
+       "",
+       {"a byte order mark alone in the configuration folder",
+        nullptr,
+        {"-batch", "e.ovs", "save-folder=out", "l1.txt"},
+        2,
+        {{"l1.txt", kValuesLatin1}, {"out/l1-1.txt", kValuesAbsent}},
+        {"@/cfg/Halvern/Orvalis/e.ovs: the settings file could not be loaded: the file is empty"}}},
       {"start.ovs",
        "[encoding]\r\nactive=1\r\nimport=windows-1252\r\nexport=utf-8\r\n",
        "start.ovs",
-       {"the start settings beside a working-folder file of their name",
+       {"start.ovs named, beside the configuration folder's",
         nullptr,
         {"-batch", "start.ovs", "save-folder=out", "save-name=%name%", "l1.txt"},
-        0,
-        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesUtf8}},
-        {}}},
+        2,
+        {{"l1.txt", kValuesLatin1}, {"out/l1.txt", kValuesAbsent}},
+        {"@/start.ovs: the settings file could not be loaded: line 2 holds the byte 0x01"}}},
   };
   for (const auto& row : configRows) {
     SCOPED_TRACE(row.run.name);
@@ -450,6 +458,28 @@ TEST(BatchValues, SettingsFilesThatHoldNoTextNameTheLineAndTheByte) {
                    2,
                    {{"l1.txt", kValuesLatin1}},
                    {"@/s.ovs: the settings file could not be loaded: the file is empty"}});
+  // No section and no key, whatever the bytes: the file is empty.
+  const struct {
+    const char* name;
+    std::string content;
+  } emptyRows[] = {
+      {"a line break", "\n"},
+      {"CR LF lines", "\r\n\r\n"},
+      {"blanks", "  \t \r\n   "},
+      {"comments", "# nothing yet\r\n#\r\n"},
+      {"a UTF-8 byte order mark", "\xEF\xBB\xBF"},
+      {"a UTF-8 byte order mark and a line break", "\xEF\xBB\xBF\r\n"},
+      {"a UTF-16LE byte order mark", "\xFF\xFE"},
+      {"a UTF-16BE byte order mark and a line break", std::string("\xFE\xFF\0\n", 4)},
+  };
+  for (const auto& row : emptyRows) {
+    cases.push_back({std::string("a file of ") + row.name,
+                     [content = row.content](const TempTree& t) { t.File("s.ovs", content); },
+                     {"-batch", "s.ovs", "enc=utf-8", "save-folder=out", "l1.txt"},
+                     2,
+                     {{"l1.txt", kValuesLatin1}, {"out/l1-1.txt", kValuesAbsent}},
+                     {"@/s.ovs: the settings file could not be loaded: the file is empty"}});
+  }
   cases.push_back({"a folder",
                    [](const TempTree& t) { t.Folder("s.ovs"); },
                    {"-batch", "s.ovs", "enc=utf-8", "l1.txt"},

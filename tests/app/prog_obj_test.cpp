@@ -365,7 +365,7 @@ TEST(ProgObj, SaveKeysAfterASettingsFile) {
   const std::string settings = tree.File("profile.ovs", "[storage]\r\n");
   Batch b;
   TStrArray loaded;
-  b.prog.OnLoadSettingsFile = [&](const std::string& path, std::string&) {
+  b.prog.OnLoadSettingsFile = [&](const std::string& path, std::string&, std::string&) {
     loaded.push_back(path);
     b.save.SetValFolder("/from/settings");
     b.save.SetValName("%name%-s");
@@ -382,7 +382,7 @@ TEST(ProgObj, SaveKeysAfterASettingsFile) {
   // A settings file that does not load stops the run: with every save key at its default
   // the files would be rewritten in place.
   Batch failing;
-  failing.prog.OnLoadSettingsFile = [](const std::string&, std::string& failure) {
+  failing.prog.OnLoadSettingsFile = [](const std::string&, std::string& failure, std::string&) {
     failure = "the reason";
     return false;
   };

@@ -80,18 +80,136 @@ TEST(SettingsBatch, KeysGivenAsParametersWinOverTheProfile) {
   EXPECT_EQ(Hex(ReadBytes(out + "/a-u8.txt")), Hex("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\nzwei\n"));
 }
 
-TEST(SettingsBatch, SettingsFilesLoadInOrder) {
+// Settings files named together add up in their order: a later file overrides only the keys
+// it holds, in every section (save settings, option tabs, file list filters).
+TEST(SettingsBatch, ALaterSettingsFileOverridesOnlyItsKeys) {
   TempTree tree;
   ASSERT_TRUE(tree.Ok());
   const std::string out = tree.Path("out");
   const std::string first = tree.File("first.ovs", Profile(out, "utf-16le"));
-  const std::string second = tree.File("second.ovs", "[encoding]\r\nactive=1\r\nimport=windows-1252\r\nexport=utf-8\r\n");
-  const std::string a = tree.File("a.txt", kCp1252Text);
-  // The second file replaces every setting of the first (missing keys take defaults: the
-  // name pattern "%name%-1", line breaks off).
-  const auto r = RunOrvalisProgram({"-batch", first, second, "save-folder=" + out, a}, tree.Root());
+  const std::string second = tree.File("second.ovs",
+                                       "[storage]\r\nname=%name%-2\r\n[encoding]\r\nexport=utf-8\r\n"
+                                       "[filelist]\r\nfilter_name=a\r\n");
+  tree.File("in/a.txt", kCp1252Text);
+  tree.File("in/c.log", kCp1252Text);
+  tree.File("in/sub/b.txt", kCp1252Text);
+  const auto r = RunOrvalisProgram({"-batch", first, second, tree.Path("in")}, tree.Root(), tree.Root());
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(Hex(ReadBytes(out + "/a-1.txt")), Hex("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\r\nzwei\r\n"));
+  EXPECT_EQ(r.err, "");
+  // The first file's folder, line breaks, read encoding, byte order mark and extension
+  // filter; the second's name, written encoding and name filter.
+  EXPECT_EQ(Hex(ReadBytes(out + "/a-2.txt")), Hex("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "5\nzwei\n"));
+  EXPECT_FALSE(Exists(out + "/c-2.log"));
+  EXPECT_FALSE(Exists(out + "/b-2.txt"));
+  EXPECT_FALSE(Exists(tree.Path("in/a-1.txt")));
+  EXPECT_FALSE(Exists(tree.Path("in/a-2.txt")));
+  EXPECT_EQ(ReadBytes(tree.Path("in/a.txt")), kCp1252Text);
+
+  // The other order: the profile overrides the second file's keys it holds.
+  const auto back = RunOrvalisProgram({"-batch", second, first, tree.Path("in/a.txt")}, tree.Root(), tree.Root());
+  EXPECT_EQ(back.exitStatus, 0) << back.err;
+  EXPECT_EQ(Hex(ReadBytes(out + "/a-web.txt")), Hex(Utf16LeWithBom(u"Gr\u00FC\u00DFe \u20AC5\nzwei\n")));
+}
+
+// An empty folder, name or extension setting is the source's own, from the command line and
+// from a settings file alike: the target lies beside the source, never in the working folder.
+TEST(SettingsBatch, EmptySaveSettingsKeepTheSourcesParts) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> keys;  // command line
+    std::string storage;            // the same as a settings file's [storage] lines
+    std::string target;             // below the tree
+  };
+  const Row rows[] = {
+      {"empty folder", {"save-folder=", "save-name=%name%-n"}, "folder=\r\nname=%name%-n\r\n", "in/a-n.txt"},
+      {"empty folder, name kept", {"save-folder=", "save-name=<keep>", "save-ext=dat"},
+       "folder=\r\nname=<keep>\r\nformat=dat\r\n", "in/a.dat"},
+      {"empty name", {"save-folder=@/out", "save-name="}, "folder=@/out\r\nname=\r\n", "out/a.txt"},
+      {"empty extension", {"save-folder=@/out", "save-name=%name%-e", "save-ext="},
+       "folder=@/out\r\nname=%name%-e\r\nformat=\r\n", "out/a-e.txt"},
+      {"all three empty", {"save-folder=", "save-name=", "save-ext="}, "folder=\r\nname=\r\nformat=\r\n",
+       "in/a.txt"},
+      {"blanks alone", {"save-folder= ", "save-name=%name%-b"}, "folder=  \r\nname=%name%-b\r\n", "in/a-b.txt"},
+  };
+  for (const Row& row : rows) {
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (fromFile ? " (settings file)" : " (command line)"));
+      TempTree tree;
+      ASSERT_TRUE(tree.Ok());
+      const auto withRoot = [&tree](std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, tree.Root());
+        return text;
+      };
+      tree.File("in/a.txt", "a\n");
+      // The working folder holds files of the names the targets would have there.
+      for (const char* name : {"a.txt", "a-n.txt", "a.dat", "a-e.txt", "a-b.txt", "a-1.txt"})
+        tree.File(std::string("work/") + name, "UNRELATED\n");
+      std::vector<std::string> args = {"-batch", "lb=crlf"};
+      if (fromFile) {
+        args.push_back(tree.File("p.ovs", withRoot("[storage]\r\n" + row.storage)));
+      } else {
+        for (const std::string& key : row.keys) args.push_back(withRoot(key));
+      }
+      args.push_back(tree.Path("in/a.txt"));
+      const auto r = RunOrvalisProgram(args, tree.Root(), tree.Path("work"));
+      EXPECT_EQ(r.exitStatus, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(ReadBytes(tree.Path(row.target)), "a\r\n");
+      for (const char* name : {"a.txt", "a-n.txt", "a.dat", "a-e.txt", "a-b.txt", "a-1.txt"})
+        EXPECT_EQ(ReadBytes(tree.Path(std::string("work/") + name)), "UNRELATED\n") << name;
+      for (const char* name : {"a", "a-n", "a-1.txt."}) EXPECT_FALSE(Exists(tree.Path(std::string("work/") + name)));
+    }
+  }
+}
+
+// Files named directly are always taken in a batch run, also when a settings file lets the
+// filters judge single files: the filters and the hidden-file switch judge only what a
+// folder search finds.
+TEST(SettingsBatch, FilesNamedDirectlyAreAlwaysTaken) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  const std::string profile =
+      tree.File("p.ovs",
+                "[storage]\r\nname=<keep>\r\nfolder=" + tree.Path("out") +
+                    "\r\n[linebreaks]\r\nactive=1\r\nexport=crlf\r\n"
+                    "[filelist]\r\nfiltersinglefiles=1\r\nfilter_extension=csv\r\nfilter_name=b\r\n"
+                    "filter_size_min=3\r\nhiddenfiles=0\r\n");
+  for (const char* name : {"a.txt", "b.csv", ".hidden.txt", "s.csv"}) tree.File(std::string("named/") + name, "x\n");
+  for (const char* name : {"a.txt", "bb.csv", ".hb.csv"}) tree.File(std::string("searched/") + name, "xy\n");
+  const auto r = RunOrvalisProgram({"-batch", profile, "named/a.txt", "named/b.csv", "named/.hidden.txt",
+                                    "named/s.csv", "searched"},
+                                   tree.Root(), tree.Root());
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (const char* name : {"a.txt", "b.csv", ".hidden.txt", "s.csv"})
+    EXPECT_EQ(ReadBytes(tree.Path("out/") + name), "x\r\n") << name;
+  // The search keeps the filters: bb.csv alone (a.txt has another extension, .hb.csv is hidden).
+  EXPECT_EQ(ReadBytes(tree.Path("out/bb.csv")), "xy\r\n");
+  EXPECT_FALSE(Exists(tree.Path("out/.hb.csv")));
+  EXPECT_EQ(ReadBytes(tree.Path("searched/a.txt")), "xy\n");
+}
+
+// "start.ovs" named among the parameters is looked for as every other named settings file:
+// the working folder's first, then the program's and the configuration folder's.
+TEST(SettingsBatch, StartOvsNamedIsLookedForAsAnyNamedFile) {
+  TempTree tree;
+  ASSERT_TRUE(tree.Ok());
+  tree.File("cfg/Halvern/Orvalis/start.ovs", "[storage]\r\nname=%name%-config\r\n");
+  tree.File("work/a.txt", "a\n");
+  const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + tree.Path("cfg")};
+  // Without a start.ovs in the working folder, the configuration folder's is the one found.
+  const auto config = test::RunOrvalisProgram({"-batch", "start.ovs", "lb=crlf", "a.txt"}, tree.Root(),
+                                              tree.Path("work"), environment);
+  EXPECT_EQ(config.exitStatus, 0) << config.err;
+  EXPECT_EQ(ReadBytes(tree.Path("work/a-config.txt")), "a\r\n");
+  // With one there, the working folder's.
+  tree.File("work/start.ovs", "[storage]\r\nname=%name%-work\r\n");
+  const auto work = test::RunOrvalisProgram({"-batch", "start.ovs", "lb=crlf", "a.txt"}, tree.Root(),
+                                            tree.Path("work"), environment);
+  EXPECT_EQ(work.exitStatus, 0) << work.err;
+  EXPECT_EQ(work.err, "");
+  EXPECT_EQ(ReadBytes(tree.Path("work/a-work.txt")), "a\r\n");
+  EXPECT_EQ(ReadBytes(tree.Path("work/a-config.txt")), "a\r\n");
 }
 
 TEST(SettingsBatch, AProfileThatCannotBeUsedStopsTheRun) {

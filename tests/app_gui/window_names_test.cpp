@@ -196,5 +196,94 @@ TEST_F(WindowNamesTest, EveryKeyTheWindowWritesLoadsInABatchRun) {
   EXPECT_EQ(test::ReadBytes(dir + "/out/a-w.txt"), "\xEF\xBB\xBF" "caf\xC3\xA9\r\n");
 }
 
+// Names holding placeholders, each beside files a re-read placeholder would name: the New
+// Path column and the run take the source's name as text with the default pattern
+// "%name%-1", and no other file changes.
+TEST_F(WindowNamesTest, ANameAPlaceholderInsertsIsText) {
+  const char* names[] = {"%num%.txt",         "a%ext%b.txt",   "%abs%.txt",     "p%folder-1%.txt",
+                         "%lines%%size%.txt", "%name%.txt",    "%folder1%.txt", "%0num%.txt"};
+  const char* decoys[] = {"1-1.txt", "atxtb-1.txt", "8-1.txt", "pin-1.txt", "tmp-1.txt", "01-1.txt"};
+  std::filesystem::create_directories(dir + "/in");
+  TStrArray files;
+  for (const char* name : names) files.push_back(File(std::string("in/") + name, std::string(name) + "\n"));
+  for (const char* decoy : decoys) File(std::string("in/") + decoy, "UNRELATED\n");
+  Start(files);
+  TSaveSettingsContainerSpr& save = window->SaveSettings();
+  ASSERT_EQ(save.ValName(), "%name%-1");
+  test::AnswerQuestions({});  // no target exists: a question fails the test
+  for (const char* name : names) {
+    const std::string n(name);
+    EXPECT_EQ(NewPath(dir + "/in/" + n), dir + "/in/" + n.substr(0, n.size() - 4) + "-1.txt") << name;
+  }
+  window->Convert();
+  for (const char* name : names) {
+    const std::string n(name);
+    EXPECT_EQ(test::ReadBytes(dir + "/in/" + n.substr(0, n.size() - 4) + "-1.txt"), n + "\r\n") << name;
+    EXPECT_EQ(test::ReadBytes(dir + "/in/" + n), n + "\n") << name;
+  }
+  for (const char* decoy : decoys) EXPECT_EQ(test::ReadBytes(dir + "/in/" + decoy), "UNRELATED\n") << decoy;
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir + "/in")) ++count;
+  EXPECT_EQ(count, 2 * std::size(names) + std::size(decoys));
+}
+
+// A cleared Folder, Name or Format field is the source's own part, in the window and in a
+// batch run of the profile it saves: the target lies beside the source, never in the working
+// folder of either.
+TEST_F(WindowNamesTest, ClearedFieldsKeepTheSourcesParts) {
+  struct Row {
+    const char* folder;
+    const char* name;
+    const char* format;
+    std::string target;  // below dir
+  };
+  const Row rows[] = {
+      {"", "%name%-1", "<keep>", "in/a-1.txt"},
+      {"", "", "dat", "in/a.dat"},
+      {"@/out", "", "", "out/a.txt"},
+      {"", "%name%-f", "", "in/a-f.txt"},
+  };
+  std::filesystem::create_directories(dir + "/work");
+  struct TWorkingFolder {
+    fs::path before = fs::current_path();
+    ~TWorkingFolder() { fs::current_path(before); }
+  } const working;
+  fs::current_path(dir + "/work");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string("[") + row.folder + "] [" + row.name + "] [" + row.format + "]");
+    for (const char* name : {"a.txt", "a-1.txt", "a.dat", "a-f.txt"}) File(std::string("work/") + name, "UNRELATED\n");
+    std::filesystem::create_directories(dir + "/in");
+    const std::string a = File("in/a.txt", "a\n");
+    Start({a});
+    TSaveSettingsContainerSpr& save = window->SaveSettings();
+    std::string folder = row.folder;
+    if (!folder.empty()) folder.replace(0, 1, dir);
+    save.SetValFolder(folder);
+    save.SetValName(row.name);
+    save.SetValFormat(row.format);
+    EXPECT_EQ(NewPath(a), dir + "/" + row.target);
+    test::AnswerQuestions({});  // no target exists: a question fails the test
+    window->Convert();
+    EXPECT_EQ(StatusOf(a), flvStatusModified);
+    EXPECT_EQ(test::ReadBytes(dir + "/" + row.target), "a\r\n");
+    ASSERT_EQ(::unlink((dir + "/" + row.target).c_str()), 0);
+
+    // The profile the window saves holds the cleared fields as empty keys.
+    const std::string profile = dir + "/cleared.ovs";
+    ASSERT_TRUE(window->Settings().SaveSettings(ssmPath, profile, false));
+    const std::string text = test::ReadBytes(profile);
+    if (std::string(row.folder).empty()) EXPECT_NE(text.find("folder=\r\n"), std::string::npos) << text;
+    const test::ProgramResult r = test::RunOrvalisProgram({"-batch", profile, a}, dir, dir + "/work");
+    EXPECT_EQ(r.exitStatus, 0) << r.err << "\n" << text;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::ReadBytes(dir + "/" + row.target), "a\r\n") << text;
+    for (const char* name : {"a.txt", "a-1.txt", "a.dat", "a-f.txt"})
+      EXPECT_EQ(test::ReadBytes(dir + "/work/" + name), "UNRELATED\n") << name;
+    std::filesystem::remove_all(dir + "/in");
+    std::filesystem::remove_all(dir + "/out");
+    window.reset();
+  }
+}
+
 }  // namespace window_names_test
 }  // namespace orv

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace orv {
 namespace filename_creator_test {
 
@@ -72,7 +74,7 @@ const PatternCase kEveryPlaceholder[] = {
     {"number and total", "/o", "%abs0num%-%abs%", "txt", "/in/a.txt", 7, 120, "/o/007-120.txt"},
     {"num in any case once found in lower case", "/o", "%NUM%-%num%", "txt", "/in/a.txt", 4, 9, "/o/4-4.txt"},
     {"num only in upper case stays", "/o", "%NUM%", "txt", "/in/a.txt", 4, 9, "/o/%NUM%.txt"},
-    {"source name holding a placeholder", "/o", "%name%", "txt", "/in/x%num%.txt", 6, 9, "/o/x6.txt"},
+    {"source name holding a placeholder", "/o", "%name%", "txt", "/in/x%num%.txt", 6, 9, "/o/x%num%.txt"},
     {"position 52 never tried", "/o", "%folder52%", "txt", "/in/a.txt", 1, 1, "/o/%folder52%.txt"},
     {"any character but the delimiter stays in a name", "/o", "a:b?c*|", "txt", "/in/a.txt", 1, 1, "/o/a:b?c*|.txt"},
     {"any character stays in a folder", "/x:y", "<keep>", "<keep>", "/in/a.txt", 1, 1, "/x:y/a.txt"},
@@ -81,6 +83,18 @@ const PatternCase kEveryPlaceholder[] = {
     {"unknown placeholder stays", "/o", "%what%", "txt", "/in/a.txt", 1, 1, "/o/%what%.txt"},
     {"file in the root", "<keep>", "%name%-1", "<keep>", "/a.txt", 1, 1, "/a-1.txt"},
     {"relative folder pattern", "out", "<keep>", "<keep>", "/in/a.txt", 1, 1, "out/a.txt"},
+    // An empty pattern (blanks and control characters alone too) takes the source's own part,
+    // as a keep value does: never a path relative to the working folder.
+    {"empty folder", "", "%name%-1", "<keep>", "/in/a.txt", 1, 1, "/in/a-1.txt"},
+    {"blank folder", " \t", "%name%-1", "dat", "/in/a.txt", 1, 1, "/in/a-1.dat"},
+    {"empty name", "/o", "", "<keep>", "/in/a.txt", 1, 1, "/o/a.txt"},
+    {"blank name", "/o", "  ", "dat", "/in/a.txt", 1, 1, "/o/a.dat"},
+    {"empty extension", "/o", "%name%-1", "", "/in/a.TXT", 1, 1, "/o/a-1.txt"},
+    {"all three empty", "", "", "", "/in/a.txt", 1, 1, "/in/a.txt"},
+    {"all three empty, an empty name", "", "", "", "/in/.bashrc", 1, 1, "/in/.bashrc"},
+    {"all three empty, a name ending in a dot", "", "", "", "/in/f.", 1, 1, "/in/f."},
+    {"empty extension of a name ending in a dot", "", "x", "", "/in/f.", 1, 1, "/in/x."},
+    {"all three empty, a file in the root", "", "", "", "/a.txt", 1, 1, "/a.txt"},
     // dates and times, English spellings and their synonyms
     {"date", "/o/%date%", "%time%", "txt", "/in/a.txt", 1, 1, "/o/2024-03-05/07-08-09.txt"},
     {"German date and time", "/o/%datum%", "%zeit%", "txt", "/in/a.txt", 1, 1, "/o/2024-03-05/07-08-09.txt"},
@@ -311,12 +325,10 @@ TEST(FileNameCreator, MissingNameIsAnInvalidTarget) {
     const char* extension;
     const char* source;
   } const cases[] = {
-      {"/out", "", "txt", "/in/a.txt"},
       {"/out", "%name,word5%", "txt", "/in/a.txt"},
       {"/out", "%folder-3%", "<keep>", "/in/a.txt"},
-      {"/out", "  ", "", "/in/a.txt"},
-      {"/out", ".", "", "/in/a.txt"},
-      {"/out", "..", "", "/in/a.txt"},
+      {"/out", ".", "", "/in/a"},
+      {"/out", "..", "<keep>", "/in/a"},
       {"%folder9%", "<keep>", "<keep>", "/in/a.txt"},
   };
   for (const Case& c : cases) {
@@ -326,6 +338,78 @@ TEST(FileNameCreator, MissingNameIsAnInvalidTarget) {
     creator.SetExtensionNew(c.extension);
     std::string target;
     EXPECT_FALSE(creator.GetFileName(c.source, target)) << c.folder << " [" << c.name << "] -> " << target;
+  }
+}
+
+// Text a placeholder inserts (the source's name, extension and folders, a file's text) is
+// never read as a placeholder again: for every source holding a placeholder, the target is
+// the pattern with the source's part as text.
+TEST(FileNameCreator, InsertedTextIsNeverReadAgain) {
+  const char* const held[] = {"%name%",    "%ext%",  "%num%",  "%abs%",     "%0num%",     "%abs0num%",  "%folder-1%",
+                              "%folder1%", "%dir1%", "%date%", "%alph-A%",  "%name,1,2%", "%text%",     "%lines%",
+                              "%size%",    "%NUM%",  "%width%", "%name,word1%", "%folder%", "%ext,1,1%"};
+  for (const char* h : held) {
+    const std::string part = h;
+    SCOPED_TRACE(part);
+    struct Row {
+      std::string folder, name, extension, source, expected;
+    };
+    const Row rows[] = {
+        {"/o", "%name%-n", "txt", "/in/" + part + ".txt", "/o/" + part + "-n.txt"},
+        {"/o", "a%name%b%num%", "txt", "/in/" + part + ".txt", "/o/a" + part + "b3.txt"},
+        {"/o", "%num%_%name%_%abs%", "<keep>", "/in/x" + part + ".txt", "/o/3_x" + part + "_9.txt"},
+        {"/o", "%name,1,40%", "txt", "/in/" + part + ".txt", "/o/" + part + ".txt"},
+        {"/o", "n", "%ext%", "/in/a." + part, "/o/n." + utf8::LowerCase(part)},
+        {"/o", "%ext%%name%", "<keep>", "/in/" + part + "." + part, "/o/" + part + part + "." + utf8::LowerCase(part)},
+        {"/o/%folder-1%", "<keep>", "<keep>", "/in/" + part + "/a.txt", "/o/" + part + "/a.txt"},
+        {"/o", "%folder-1%-%folder1%", "txt", "/in/" + part + "/a.txt", "/o/" + part + "-in.txt"},
+        {"%folder%/x", "<keep>", "<keep>", "/in/" + part + "/a.txt", "/in/" + part + "/x/a.txt"},
+        {"/o", "%text%", "txt", "/in/a.txt", "/o/" + part + ".txt"},
+        {"/o", "%words,1,2%", "txt", "/in/a.txt", "/o/" + part + ".txt"},
+    };
+    for (const Row& r : rows) {
+      TFileNameCreatorObj creator;
+      creator.BeginRun(RunTime());
+      creator.SetFolderNew(r.folder);
+      creator.SetNameNew(r.name);
+      creator.SetExtensionNew(r.extension);
+      creator.FileNumber = 3;
+      creator.FileCount = 9;
+      creator.ContentText = part;
+      std::string target;
+      EXPECT_TRUE(creator.GetFileName(r.source, target)) << r.name;
+      EXPECT_EQ(target, r.expected) << r.folder << " | " << r.name << " | " << r.extension << " from " << r.source;
+    }
+  }
+}
+
+// A value that is the placeholder's own text ("%name%" for a file named "%name%.txt") is
+// still a value: the "%" that closes it opens nothing.
+TEST(FileNameCreator, AValueThatIsItsPlaceholdersTextClosesIt) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* extension;
+    const char* source;
+    const char* expected;
+  } const cases[] = {
+      {"/o", "%name%num%", "txt", "/in/%name%.txt", "/o/%name%num%.txt"},
+      {"/o", "%ext%abs%", "<keep>", "/in/a.%ext%", "/o/%ext%abs%.%ext%"},
+      {"/o/%folder-1%num%", "<keep>", "<keep>", "/in/%folder-1%/a.txt", "/o/%folder-1%num%/a.txt"},
+      {"/o", "%folder1%num%", "txt", "/%folder1%/a.txt", "/o/%folder1%num%.txt"},
+      {"/o", "%text%num%", "txt", "/in/a.txt", "/o/%text%num%.txt"},
+  };
+  for (const Case& c : cases) {
+    TFileNameCreatorObj creator;
+    creator.SetFolderNew(c.folder);
+    creator.SetNameNew(c.name);
+    creator.SetExtensionNew(c.extension);
+    creator.FileNumber = 3;
+    creator.FileCount = 9;
+    creator.ContentText = "%text%";
+    std::string target;
+    EXPECT_TRUE(creator.GetFileName(c.source, target));
+    EXPECT_EQ(target, c.expected) << c.folder << " | " << c.name << " from " << c.source;
   }
 }
 

@@ -101,6 +101,17 @@ TEST_F(TextInfoTest, FiguresOfFixtures) {
   ExpectFigures(info, {0, false, kLineBreakUnknown, 0, 0, 0, ""}, "empty");
 }
 
+// A file's name is text in an info line: "%lines%" or "%size%" in it stays as written.
+TEST_F(TextInfoTest, PlaceholdersInAFileNameAreText) {
+  const std::string file = Write("%lines%%size%%enc%.txt", "a\nb\n");
+  TTextInfo info({}, true);
+  ASSERT_TRUE(info.ReadFile(file));
+  EXPECT_EQ(info.ReplacePlaceholders("[%filename%] %lines% %size-b%"), "[%lines%%size%%enc%.txt] 3 4");
+  EXPECT_EQ(info.ReplacePlaceholders("%name%|%ext%|%filepath%"),
+            "%lines%%size%%enc%|txt|" + file);
+  EXPECT_EQ(info.ReplacePlaceholders("%%lines%%"), "%3%");
+}
+
 TEST_F(TextInfoTest, LinesWordsAndCharacters) {
   struct Case {
     const char* what;

@@ -85,6 +85,28 @@ TEST(TextPlaceholders, FileNames) {
   EXPECT_EQ(ReplaceFileNamePlaceholders("[%name%][%ext%][%path%]", "noext"), "[noext][][]");
 }
 
+// What a placeholder inserts (a path, a name, a folder) is text: the placeholders it holds are
+// never filled.
+TEST(FileNamePlaceholders, InsertedTextIsNeverReadAgain) {
+  const std::string path = "/d/%folder1%/%ext%/a%name%b.%path%";
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"%filepath%", "/d/%folder1%/%ext%/a%name%b.%path%"},
+      {"%filename%", "a%name%b.%path%"},
+      {"%name%|%ext%", "a%name%b|%path%"},
+      {"%name,1,3%|%ext,1,2%", "a%n|%p"},
+      {"%path%", "/d/%folder1%/%ext%/"},
+      {"%folder-1%|%folder2%|%folder-2,1,3%", "%ext%|%folder1%|%fo"},
+      {"%name%%ext%%name%", "a%name%b%path%a%name%b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReplaceFileNamePlaceholders(c.text, path), c.expected) << c.text;
+  // A value that is its placeholder's own text is still a value: its closing "%" opens nothing.
+  EXPECT_EQ(ReplaceFileNamePlaceholders("%name%path%|%folder-1%ext%", "/%folder-1%/%name%.x"),
+            "%name%path%|%folder-1%ext%");
+}
+
 TEST(TextNumbers, Increment) {
   struct Case {
     const char* text;
