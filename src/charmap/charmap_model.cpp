@@ -358,6 +358,20 @@ std::string CharMapModel::GetCellDescription(std::int32_t index) const {
   return text + cell.Name;
 }
 
+std::string CharMapModel::GetCellReading(std::int32_t index) const {
+  if (!InCells(index)) return {};
+  const TCharMapCell& cell = cells_[static_cast<std::size_t>(index)];
+  switch (cell.Kind) {
+    case kCellCharacter:
+      return cell.DisplayText.empty() ? GetCellDescription(index) : cell.DisplayText + ", " + GetCellDescription(index);
+    case kCellSequenceStart:
+    case kCellContinuation:
+      return GetByteSequenceText(index) + ": " + GetHint(index);
+    default:
+      return GetCellDescription(index);
+  }
+}
+
 std::string CharMapModel::GetCodePointText(std::int32_t index) const {
   return InCells(index) ? cells_[static_cast<std::size_t>(index)].CodePointText : std::string();
 }
