@@ -81,6 +81,11 @@ void MakeDisclosure(QWidget* control, std::function<bool()> isOpen, std::functio
   (void)installed;
   if (TDisclosureState* old = StateOf(control)) delete old;
   new TDisclosureState(control, std::move(isOpen), std::move(setOpen));
+  // An interface made earlier (a name given to the control announces itself) goes, so that
+  // the next question finds the disclosure.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+  if (face != nullptr && dynamic_cast<TDisclosureAccessible*>(face) == nullptr)
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
 }
 
 void DisclosureChanged(QWidget* control) {
