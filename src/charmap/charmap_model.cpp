@@ -361,15 +361,8 @@ std::string CharMapModel::GetCellDescription(std::int32_t index) const {
 std::string CharMapModel::GetCellReading(std::int32_t index) const {
   if (!InCells(index)) return {};
   const TCharMapCell& cell = cells_[static_cast<std::size_t>(index)];
-  switch (cell.Kind) {
-    case kCellCharacter:
-      return cell.DisplayText.empty() ? GetCellDescription(index) : cell.DisplayText + ", " + GetCellDescription(index);
-    case kCellSequenceStart:
-    case kCellContinuation:
-      return GetByteSequenceText(index) + ": " + GetHint(index);
-    default:
-      return GetCellDescription(index);
-  }
+  if (cell.Kind != kCellCharacter || cell.DisplayText.empty()) return GetCellDescription(index);
+  return cell.DisplayText + ", " + GetCellDescription(index);
 }
 
 std::string CharMapModel::GetCodePointText(std::int32_t index) const {

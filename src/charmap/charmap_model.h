@@ -108,9 +108,9 @@ class CharMapModel {
   std::string GetByteSequenceText(std::int32_t index) const;  // "C3 A4"
   std::string GetPrefixText(std::string_view separator) const;
   std::string GetCellDescription(std::int32_t index) const;  // "E2 82 AC: U+20AC - EURO SIGN"
-  // What a screen reader reads for a cell: a character cell's character as drawn and its
-  // description ("\u20AC, E2 82 AC: U+20AC - EURO SIGN"); a sequence cell's bytes and kind
-  // ("C3: <multi byte sequence start>"); an empty one its description ("80: NOT ASSIGNED").
+  // What a screen reader reads for a cell: a character cell's character as drawn, then its
+  // description ("\u20AC, E2 82 AC: U+20AC - EURO SIGN"); any other cell its description
+  // ("80: NOT ASSIGNED").
   std::string GetCellReading(std::int32_t index) const;
   std::string GetCodePointText(std::int32_t index) const;
   std::string GetCharacterName(std::int32_t index) const;
