@@ -833,19 +833,8 @@ std::string TVirtualListView::Decimal() const {
 }
 
 std::string TVirtualListView::WithSeparators(std::string_view number) const {
-  const std::string decimal = Decimal();
-  const std::string thousand = ThousandSeparator.empty() ? gui::FromQ(QLocale().groupSeparator()) : ThousandSeparator;
-  std::string text;
-  text.reserve(number.size() + 4);
-  for (const char ch : number) {
-    if (ch == kDecimalSeparator)
-      text += decimal;
-    else if (ch == kThousandSeparator)
-      text += thousand;
-    else
-      text += ch;
-  }
-  return text;
+  return WithNumberSeparators(number, Decimal(),
+                              ThousandSeparator.empty() ? gui::FromQ(QLocale().groupSeparator()) : ThousandSeparator);
 }
 
 std::string TVirtualListView::FormatInt(const TVirtualListViewColumnInfo& info, std::int64_t v) const {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct TCase {
   const char* txtShare;  // 2 of 3 entries
   const char* csvSeparator;
 };
+
+void PrintTo(const TCase& c, std::ostream* out) { *out << c.what; }
 
 class ListInfoSeparatorsTest : public ::testing::TestWithParam<TCase> {
  protected:

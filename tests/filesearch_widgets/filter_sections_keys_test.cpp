@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct TConfig {
   TLanguageId language;
   bool extensionList;  // the extension section as a list of boxes
 };
+
+void PrintTo(const TConfig& c, std::ostream* out) { *out << c.what; }
 
 class FilterSectionsKeysTest : public ::testing::TestWithParam<TConfig> {
  protected:

@@ -10,10 +10,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QKeyEvent>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollArea>
