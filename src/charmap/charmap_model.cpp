@@ -358,6 +358,13 @@ std::string CharMapModel::GetCellDescription(std::int32_t index) const {
   return text + cell.Name;
 }
 
+std::string CharMapModel::GetCellReading(std::int32_t index) const {
+  if (!InCells(index)) return {};
+  const TCharMapCell& cell = cells_[static_cast<std::size_t>(index)];
+  if (cell.Kind != kCellCharacter || cell.DisplayText.empty()) return GetCellDescription(index);
+  return cell.DisplayText + ", " + GetCellDescription(index);
+}
+
 std::string CharMapModel::GetCodePointText(std::int32_t index) const {
   return InCells(index) ? cells_[static_cast<std::size_t>(index)].CodePointText : std::string();
 }

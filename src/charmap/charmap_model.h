@@ -108,6 +108,10 @@ class CharMapModel {
   std::string GetByteSequenceText(std::int32_t index) const;  // "C3 A4"
   std::string GetPrefixText(std::string_view separator) const;
   std::string GetCellDescription(std::int32_t index) const;  // "E2 82 AC: U+20AC - EURO SIGN"
+  // What a screen reader reads for a cell: a character cell's character as drawn, then its
+  // description ("\u20AC, E2 82 AC: U+20AC - EURO SIGN"); any other cell its description
+  // ("80: NOT ASSIGNED").
+  std::string GetCellReading(std::int32_t index) const;
   std::string GetCodePointText(std::int32_t index) const;
   std::string GetCharacterName(std::int32_t index) const;
   // Hints: the corner (-100), row labels (-100 + r), column labels (-200 + c) and cells.

@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QMouseEvent>
 
+#include "controls/disclosure.h"
+
 namespace orv {
 
 TCollapsiblePanelTab::TCollapsiblePanelTab(QWidget* parent) {
@@ -17,6 +19,7 @@ TCollapsiblePanel::TCollapsiblePanel(QWidget* parent) : TContentPanel(parent) {
   resize(150, 100);
   header_.Build(this, open_, [this] { ToggleOpen(); }, [this](bool checked) { SetOpen(checked); });
   label_ = header_.AddLabel(caption_, [this] { ToggleOpen(); });
+  header_.MakeKeyboardDisclosure([this] { return open_; }, [this](bool open) { SetOpen(open); });
   CreateContentTab(new TCollapsiblePanelTab(nullptr));
 }
 
@@ -62,6 +65,7 @@ void TCollapsiblePanel::SetOpen(bool value) {
   header_.SetSpacingBottom(value || collapseBehavior_ != cbcbsShrink ? spacingBottom_ : 0);
   header_.SetToggle(value);
   ShowContent(value);
+  DisclosureChanged(header_.Toggle);
   if (OnChange) OnChange(this);
   header_.CheckMenuItem(value);
 }

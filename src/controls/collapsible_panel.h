@@ -1,7 +1,9 @@
 // TCollapsiblePanel: a group that folds. A header bar (bold caption and an arrow toggle)
 // sits above a content tab; a press on the header or caption (any button) or a left click
-// on the arrow opens or closes the content. Put content into GetContentTab(), never into
-// the panel itself. The open state persists as 1 or 0 (GetOpenAsInt, SetOpenAsInt).
+// on the arrow opens or closes the content, and so do Space and Return on the arrow, which
+// Tab reaches (a disclosure named by the caption, controls/disclosure.h). Put content into
+// GetContentTab(), never into the panel itself. The open state persists as 1 or 0
+// (GetOpenAsInt, SetOpenAsInt).
 //
 // Lifetime: the panel makes its header, caption, toggle and content tab as Qt children.
 // A content tab given from outside (by parenting it to a panel that has none) is handed

@@ -1,9 +1,58 @@
 #include "controls/fold_header.h"
 
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include "controls/disclosure.h"
+
 namespace orv {
 
 using gui::Props;
 using gui::TAlign;
+
+namespace {
+
+// Paints the focus frame of a header bar around its caption and arrow while the arrow has
+// the focus.
+class TFoldFocusFrame : public QObject {
+ public:
+  TFoldFocusFrame(QWidget* bar, QWidget* toggle) : QObject(bar), bar_(bar), toggle_(toggle) {
+    bar->installEventFilter(this);
+    toggle->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == toggle_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+      bar_->update();
+    } else if (watched == bar_ && type == QEvent::Paint && toggle_->hasFocus()) {
+      QRect frame;
+      for (QObject* child : bar_->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w != nullptr && !w->isWindow() && w->isVisible()) frame = frame.united(w->geometry());
+      }
+      frame = frame.adjusted(-2, -1, 2, 1).intersected(bar_->rect());
+      QPainter painter(bar_);
+      QStyleOptionFocusRect option;
+      option.initFrom(bar_);
+      // The arrow is reached by the keyboard only.
+      option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+      option.rect = frame;
+      option.backgroundColor = bar_->palette().color(QPalette::Window);
+      bar_->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, bar_);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QWidget* bar_;
+  QWidget* toggle_;
+};
+
+}  // namespace
 
 void TFoldHeader::Build(QWidget* owner, bool open, std::function<void()> onBarPress,
                         std::function<void(bool)> onToggle) {
@@ -30,6 +79,12 @@ TClickLabel* TFoldHeader::AddLabel(std::string_view caption, std::function<void(
   label->SetBuddyToggle(Toggle);
   Caption = label;
   return label;
+}
+
+void TFoldHeader::MakeKeyboardDisclosure(std::function<bool()> isOpen, std::function<void(bool)> setOpen) {
+  Toggle->setFocusPolicy(Qt::TabFocus);
+  MakeDisclosure(Toggle, std::move(isOpen), std::move(setOpen));
+  new TFoldFocusFrame(Bar, Toggle);
 }
 
 void TFoldHeader::SetToggle(bool checked) {

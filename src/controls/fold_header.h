@@ -28,6 +28,10 @@ struct TFoldHeader {
   void Build(QWidget* owner, bool open, std::function<void()> onBarPress, std::function<void(bool)> onToggle);
   // A bold caption label at the left that calls onPress for any button.
   TClickLabel* AddLabel(std::string_view caption, std::function<void()> onPress);
+  // The arrow as the section's disclosure control: Tab reaches it, Space or Return opens and
+  // closes the section, the header shows a focus frame around caption and arrow while the
+  // arrow has the focus, and a screen reader hears the section's name and open state.
+  void MakeKeyboardDisclosure(std::function<bool()> isOpen, std::function<void(bool)> setOpen);
   void SetToggle(bool checked);
   // Left: left and right of the caption; right: left and right of the arrow; top and bottom:
   // both.

@@ -828,6 +828,15 @@ void TVirtualListView::ApplyColumnLayout(bool setCaptions, bool applyWidths) {
 
 // --- display ----------------------------------------------------------------------------
 
+std::string TVirtualListView::Decimal() const {
+  return DecimalSeparator.empty() ? gui::FromQ(QLocale().decimalPoint()) : DecimalSeparator;
+}
+
+std::string TVirtualListView::WithSeparators(std::string_view number) const {
+  return WithNumberSeparators(number, Decimal(),
+                              ThousandSeparator.empty() ? gui::FromQ(QLocale().groupSeparator()) : ThousandSeparator);
+}
+
 std::string TVirtualListView::FormatInt(const TVirtualListViewColumnInfo& info, std::int64_t v) const {
   switch (info.FormatType) {
     case vlvFormatShowOption:
@@ -841,9 +850,9 @@ std::string TVirtualListView::FormatInt(const TVirtualListViewColumnInfo& info, 
     case vlvFormatMsToTime:
       return FormatDuration(TimeFormat, static_cast<double>(v) / 1000.0);
     case vlvFormatBytesToBestUnit:
-      return FormatByteSizeAuto(v);
+      return WithSeparators(FormatByteSizeAuto(v));
     case vlvFormatFileSize:
-      return FormatByteSize(FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, v, true);
+      return WithSeparators(FormatByteSize(FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, v, true));
     case vlvFormatFileDate:
       return FormatPackedFileDate(static_cast<std::uint32_t>(v));
     case vlvFormat100To1Percent: {
@@ -852,7 +861,7 @@ std::string TVirtualListView::FormatInt(const TVirtualListViewColumnInfo& info, 
       // "0.00" with the user's decimal separator.
       std::string text = v < 0 ? "-" : "";
       text += std::to_string(u / 100);
-      text += gui::FromQ(QLocale().decimalPoint());
+      text += Decimal();
       if (frac < 10) text += '0';
       text += std::to_string(frac);
       text += " %";
@@ -1219,7 +1228,7 @@ void TVirtualListView::ExportTSV(bool withHeader, bool formatted, std::string& t
 void TVirtualListView::ExportCSV(bool withHeader, bool formatted, std::string& text) {
   TStrArray2D table;
   BuildExportTable(withHeader, formatted, table);
-  text = JoinTable(table, QLocale().decimalPoint() == QStringLiteral(",") ? ";" : ",");
+  text = JoinTable(table, Decimal() == "," ? ";" : ",");
 }
 
 void TVirtualListView::ExportTXT(bool withHeader, bool formatted, std::string& text) {

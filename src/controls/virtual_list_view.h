@@ -259,6 +259,10 @@ class TVirtualListView : public QTableView {
   std::int32_t FileSizeDecimalPlaces = 3;
   bool FileSizeIncludeUnit = true;
   std::string TimeFormat = "H:Mm:ss";
+  // The separators of the sizes and percentages the list writes (and of its CSV copy, which
+  // separates fields by ";" where the decimal separator is ","); empty: the user's (QLocale).
+  std::string DecimalSeparator;
+  std::string ThousandSeparator;
   TGraphicsColor ColorHighlight = clHighlight;
   bool SortStable = true;
   TVirtualListViewSortType SortType = vlvSortTypeNatural;
@@ -345,6 +349,9 @@ class TVirtualListView : public QTableView {
   std::int32_t FindColumnInfo(TVirtualListViewColumnType columnType, std::int32_t indexInType) const;
   void SetCellCount(std::int32_t& count, std::int32_t needed, bool text);
   std::string FormatInt(const TVirtualListViewColumnInfo& info, std::int64_t value) const;
+  std::string Decimal() const;
+  // A number the core wrote with its fixed separators ("1,023.5"), with the list's.
+  std::string WithSeparators(std::string_view number) const;
   std::string FetchDynamic(std::int32_t row, const TVirtualListViewColumnInfo& info);
   void BuildExportTable(bool withHeader, bool formatted, TStrArray2D& table);
   void QuickSort(std::int32_t lo, std::int32_t hi, bool descending, int keyKind);

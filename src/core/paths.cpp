@@ -147,6 +147,20 @@ bool HasFileExtOf2(std::string_view fileName, std::string_view extension1, std::
   return HasFileExt(fileName, extension1) || HasFileExt(fileName, extension2);
 }
 
+std::string WithNumberSeparators(std::string_view number, std::string_view decimal, std::string_view thousand) {
+  std::string text;
+  text.reserve(number.size() + 4);
+  for (const char ch : number) {
+    if (ch == kDecimalSeparator)
+      text += decimal;
+    else if (ch == kThousandSeparator)
+      text += thousand;
+    else
+      text += ch;
+  }
+  return text;
+}
+
 std::string FormatByteSizeAuto(std::int64_t size) {
   const std::size_t chars = std::to_string(size).size();
   if (chars <= 3) return std::to_string(size) + std::string(kUnitTexts[0]);

@@ -33,6 +33,9 @@ std::string SpreadsheetCellName(std::int32_t column, std::int32_t row);
 [[nodiscard]] bool HasFileExt(std::string_view fileName, std::string_view extension);
 [[nodiscard]] bool HasFileExtOf2(std::string_view fileName, std::string_view extension1, std::string_view extension2);
 
+// A number this library wrote ("1,023.5") with other separators ("1.023,5").
+std::string WithNumberSeparators(std::string_view number, std::string_view decimal, std::string_view thousand);
+
 // The size with a unit chosen by its count of decimal characters (1-3 Byte, 4-6 KB, 7-9
 // MB, 10-12 GB, more TB), three decimals and thousands separators above Byte.
 std::string FormatByteSizeAuto(std::int64_t size);

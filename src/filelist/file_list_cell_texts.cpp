@@ -59,17 +59,7 @@ std::string TFileListView::ByteSizeText(std::int64_t size) const {
 }
 
 std::string TFileListView::WithListSeparators(std::string_view number) const {
-  std::string text;
-  text.reserve(number.size() + 4);
-  for (const char ch : number) {
-    if (ch == kDecimalSeparator)
-      text += DecimalSeparator;
-    else if (ch == kThousandSeparator)
-      text += ThousandSeparator;
-    else
-      text += ch;
-  }
-  return text;
+  return WithNumberSeparators(number, DecimalSeparator, ThousandSeparator);
 }
 
 std::string TFileListView::GetItemColumnText(std::int64_t entry, std::int32_t infoIndex) const {

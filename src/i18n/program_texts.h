@@ -10,8 +10,9 @@
 //               Options buttons and the "..." buttons by (what each is for);
 //   1209-1211   what those buttons do (their descriptions);
 //   1212-1251   the words of the character map and the code page dialog and list, the limits of
-//               a size or count, the inline flags of the filter menus (src/i18n/data/
-//               program_added.txt lists them).
+//               a size or count, the inline flags of the filter menus;
+//   1252        how the keys move in the character map (its description)
+// (src/i18n/data/program_added.txt lists them).
 // The entries 1160 to 1199 stay empty. Runs on the GUI thread, inside LoadLanguage.
 #pragma once
 
@@ -24,7 +25,7 @@ namespace orv {
 inline constexpr std::int32_t kProgramTextsBase = 1150;
 inline constexpr std::int32_t kProgramTextsCount = 10;
 inline constexpr std::int32_t kAddedProgramTextsBase = 1200;
-inline constexpr std::int32_t kAddedProgramTextsCount = 52;
+inline constexpr std::int32_t kAddedProgramTextsCount = 53;
 
 // Installs LoadProgramTexts as ProgramTextsHook. The program's start-up calls it before the
 // first LoadLanguage.

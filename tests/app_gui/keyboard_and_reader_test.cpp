@@ -128,7 +128,7 @@ TEST_F(KeyboardAndReaderTest, TabGoesInReadingOrderThroughNamedFields) {
         dots(674), dots(681), Lang(58),
         Lang(180), Lang(1204), Lang(1200), Lang(1201),
         Lang(360), Lang(1205), Lang(1202), Lang(1206), Lang(1203), Lang(1207),
-        Lang(383) + ":", Lang(396) + ":", Lang(4),
+        Lang(383) + ":", Lang(396) + ":", Lang(4), Lang(283),
     };
     ASSERT_GE(heard.size(), expected.size()) << ::testing::PrintToString(heard);
     EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(expected.size())),

@@ -1,5 +1,7 @@
 #include "charmap/widgets/char_map.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,10 +12,12 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "charmap/widgets/codepage_combo_box.h"
@@ -40,6 +44,142 @@ void DrawInBox(QPainter& painter, int x, int y, int w, int h, const QString& tex
 std::string Hex2(int value) {
   static const char digits[] = "0123456789ABCDEF";
   return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+// What a screen reader meets in the map: a table of 16 x 16 cells, each named by what it
+// holds (CharMapModel::GetCellReading), the current one the focus inside the map.
+class TCharMapCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  TCharMapCellAccessible(TCharMap* map, int index) : map_(map), index_(index) {}
+
+  bool isValid() const override { return !map_.isNull(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    QAccessibleInterface* p = parent();
+    return p != nullptr ? p->window() : nullptr;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(map_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override {
+    if (map_.isNull() || t != QAccessible::Name) return {};
+    return gui::ToQ(map_->Model().GetCellReading(index_));
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (map_.isNull()) return {};
+    const CharMapBox box = CharMapGridBox(index_ % 16 + 1, index_ / 16 + 1, map_->width(), map_->height());
+    return QRect(map_->mapToGlobal(QPoint(box.Left, box.Top)), map_->mapToGlobal(QPoint(box.Right, box.Bottom)));
+  }
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (map_.isNull()) {
+      s.invalid = true;
+      return s;
+    }
+    s.selectable = true;
+    s.focusable = true;
+    s.selected = isSelected();
+    s.focused = map_->hasFocus() && map_->Model().CurrentCell() == index_;
+    s.invisible = !map_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  bool isSelected() const override {
+    if (map_.isNull()) return false;
+    const TCharMapping& cells = map_->Model().Cells();
+    return index_ < static_cast<int>(cells.size()) && cells[static_cast<std::size_t>(index_)].Selected;
+  }
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return index_ % 16; }
+  int rowIndex() const override { return index_ / 16; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return parent(); }
+
+ private:
+  QPointer<TCharMap> map_;
+  int index_;
+};
+
+class TCharMapAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+ public:
+  explicit TCharMapAccessible(TCharMap* map) : QAccessibleWidget(map, QAccessible::Table) {}
+  ~TCharMapAccessible() override {
+    for (QAccessible::Id id : cells_)
+      if (id != 0) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  TCharMap* Map() const { return static_cast<TCharMap*>(widget()); }
+  int childCount() const override { return 256; }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= 256) return nullptr;
+    QAccessible::Id& id = cells_[static_cast<std::size_t>(index)];
+    if (id == 0) id = QAccessible::registerAccessibleInterface(new TCharMapCellAccessible(Map(), index));
+    return QAccessible::accessibleInterface(id);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (std::size_t i = 0; i < cells_.size(); ++i)
+      if (cells_[i] != 0 && QAccessible::accessibleInterface(cells_[i]) == child) return static_cast<int>(i);
+    return -1;
+  }
+  QAccessibleInterface* focusChild() const override {
+    const std::int32_t current = Map()->Model().CurrentCell();
+    return Map()->hasFocus() && current >= 0 && current < 256 ? child(current) : nullptr;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint at = Map()->mapFromGlobal(QPoint(x, y));
+    const std::int32_t cell = CharMapCellAtPoint(at.x(), at.y(), Map()->width(), Map()->height());
+    return cell >= 0 && cell < 256 ? child(cell) : nullptr;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessibleInterface* caption() const override { return nullptr; }
+  QAccessibleInterface* summary() const override { return nullptr; }
+  QAccessibleInterface* cellAt(int row, int column) const override {
+    return row >= 0 && row < 16 && column >= 0 && column < 16 ? child(row * 16 + column) : nullptr;
+  }
+  int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
+  QList<QAccessibleInterface*> selectedCells() const override {
+    QList<QAccessibleInterface*> selected;
+    const TCharMapping& cells = Map()->Model().Cells();
+    for (std::size_t i = 0; i < cells.size() && i < 256; ++i)
+      if (cells[i].Selected) selected.push_back(child(static_cast<int>(i)));
+    return selected;
+  }
+  QString columnDescription(int column) const override { return gui::ToQ(".." + Hex2(column).substr(1)); }
+  int columnCount() const override { return 16; }
+  int rowCount() const override { return 16; }
+  QString rowDescription(int row) const override { return gui::ToQ(Map()->Model().RowLabel(row) + ".."); }
+  int selectedColumnCount() const override { return 0; }
+  int selectedRowCount() const override { return 0; }
+  QList<int> selectedColumns() const override { return {}; }
+  QList<int> selectedRows() const override { return {}; }
+  bool isColumnSelected(int) const override { return false; }
+  bool isRowSelected(int) const override { return false; }
+  bool selectRow(int) override { return false; }
+  bool selectColumn(int) override { return false; }
+  bool unselectRow(int) override { return false; }
+  bool unselectColumn(int) override { return false; }
+  void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+ private:
+  mutable std::array<QAccessible::Id, 256> cells_{};
+};
+
+QAccessibleInterface* CharMapAccessibleFactory(const QString&, QObject* object) {
+  auto* map = dynamic_cast<TCharMap*>(object);
+  return map != nullptr ? new TCharMapAccessible(map) : nullptr;
 }
 
 }  // namespace
@@ -74,13 +214,18 @@ void TCharMap::SetFontSizeLongStringsSmaller(bool value) {
 }
 
 TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(CharMapAccessibleFactory), true);
+  (void)accessible;
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAccessibleName(gui::ToQ(Lang(422)));
+  // Tab stays in the map: a screen reader tells how to leave it.
+  setAccessibleDescription(gui::ToQ(Lang(1252)));
   resize(256, 256);
   model_.SetCodePage(0);
   model_.OnSelectChar = [this](std::int32_t position) {
     update();
+    AnnounceCurrentCell();
     if (OnSelectChar) OnSelectChar(this, position);
   };
   menu_ = new QMenu(this);
@@ -88,6 +233,19 @@ TCharMap::TCharMap(QWidget* parent) : QWidget(parent) {
   for (int tag = 1; tag <= 5; ++tag)
     connect(menu_->addAction(gui::ToQ(Lang(1213 + tag))), &QAction::triggered, this,
             [this, tag] { CopySelected(tag); });
+}
+
+void TCharMap::AnnounceCurrentCell() {
+  const std::int32_t current = model_.CurrentCell();
+  if (!hasFocus() || current < 0 || current > 255) return;
+  QAccessibleEvent event(this, QAccessible::Focus);
+  event.setChild(current);
+  QAccessible::updateAccessibility(&event);
+}
+
+void TCharMap::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  AnnounceCurrentCell();
 }
 
 void TCharMap::SetCodePage(std::int32_t codePage) {

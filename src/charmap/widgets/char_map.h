@@ -2,7 +2,8 @@
 // code page with a header row and column. A view of CharMapModel: the widget draws the cells,
 // maps mouse points and keys to the model and offers the copy formats in its context menu.
 // TCharMapDialog: the character map tool window (map, info line, optional code page combo
-// box and search field). GUI thread.
+// box and search field). A screen reader meets the map as a table of its cells, the current
+// one focused, each named by the character, bytes, code point and name it holds. GUI thread.
 #pragma once
 
 #include <QColor>
@@ -81,8 +82,11 @@ class TCharMap : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
+  // Screen readers: the current cell is the focus inside the map while the map has it.
+  void AnnounceCurrentCell();
   std::int32_t CellAt(const QPoint& point) const;
   void Press(QMouseEvent* event, bool doubleClick);
   void CopySelected(int format);

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "charmap/widgets/char_map.h"
+#include "controls/disclosure.h"
 #include "core/primitives.h"
 #include "i18n/lang.h"
 #include "i18n/languages.h"
@@ -287,6 +288,8 @@ void TCodePageDialogWindow::showEvent(QShowEvent* event) {
 QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& caption) {
   auto* box = new QGroupBox(gui::ToQ(caption), parent);
   box->setCheckable(true);  // the mark (an arrow) opens and closes the section
+  box->setAccessibleName(box->title());
+  MakeDisclosure(box, [box] { return box->isChecked(); }, [box](bool open) { box->setChecked(open); });
   if (sectionStyle_ == nullptr) {
     sectionStyle_ = new TCodePageSectionStyle;
     sectionStyle_->setParent(this);
@@ -301,6 +304,7 @@ QGroupBox* TCodePageDialogWindow::Section(QWidget* parent, const std::string& ca
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
   connect(box, &QGroupBox::toggled, content, &QWidget::setVisible);
+  connect(box, &QGroupBox::toggled, box, [box] { DisclosureChanged(box); });
   box->setChecked(false);
   content->setVisible(false);
   parent->layout()->addWidget(box);

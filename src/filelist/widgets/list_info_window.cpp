@@ -102,6 +102,9 @@ void TFileListViewListInfoCreator::FillTable(TVirtualListView& table, std::int32
   table.FileSizeType = list_.FileSizeType;
   table.FileSizeDecimalPlaces = list_.FileSizeDecimalPlaces;
   table.FileSizeIncludeUnit = list_.FileSizeIncludeUnit;
+  // Sizes and percentages as the list's own size cells write them.
+  table.DecimalSeparator = list_.DecimalSeparator;
+  table.ThousandSeparator = list_.ThousandSeparator;
   table.TimeFormat = "H:Mm:ss";
   table.AllowSortingColumnHeaders = false;
   table.SetAllowItemRearranging(false);

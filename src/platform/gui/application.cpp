@@ -10,10 +10,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -192,6 +194,35 @@ void AlignAtReadingEdge(QLabel* label) {
   if (wanted != now) label->setAlignment(wanted);
 }
 
+// Keys that belong to the control under them, in every window: Escape while a popup (an
+// open list, a menu, a completion) is shown closes that popup and reaches no shortcut of the
+// window beneath it (the main window's Escape ends the program); Return and Enter press the
+// focused push button, as Space does, also one that is no dialog's default candidate.
+class TKeyRules : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->matches(QKeySequence::Cancel) && QApplication::activePopupWidget() != nullptr) {
+        key->accept();
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      auto* button = qobject_cast<QPushButton*>(watched);
+      if (button != nullptr && !button->autoDefault() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+          (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && button->isEnabled() && button->hasFocus()) {
+        button->click();
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 class TProgramStyle : public QProxyStyle {
  public:
   void polish(QWidget* widget) override {
@@ -308,6 +339,7 @@ void InstallProgramStyle() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
   if (dynamic_cast<TProgramStyle*>(QApplication::style()) != nullptr) return;
   QApplication::setStyle(new TProgramStyle);
+  QCoreApplication::instance()->installEventFilter(new TKeyRules(QCoreApplication::instance()));
 }
 
 }  // namespace orv::gui

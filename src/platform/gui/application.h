@@ -66,8 +66,10 @@ void NameWithoutIsolates(QWidget* root);
 // widget whatever the language of its text, and a combo box whose text does not fit shows its
 // beginning and cuts its end ("..."), in both reading directions: a text that reads left to
 // right keeps that order in a mirrored combo box instead of losing its first words. Scroll
-// areas over fields and tab widgets take no focus: the fields inside and the tab bar do. Set
-// once after the application object exists (the program, the gallery, the tests).
+// areas over fields and tab widgets take no focus: the fields inside and the tab bar do. In
+// every window Escape closes an open popup (list, menu) before any shortcut of the window
+// sees it, and Return presses the focused push button. Set once after the application object
+// exists (the program, the gallery, the tests).
 void InstallProgramStyle();
 // The text the program's style shows in a combo box of that direction with room pixels for
 // it (the beginning kept, "..." at its end; a left-to-right text isolated when mirrored).
