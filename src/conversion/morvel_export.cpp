@@ -6,6 +6,7 @@
 #include "documents/odt.h"
 #include "documents/xml_builder.h"
 #include "documents/xlsx.h"
+#include "textfiles/textfile.h"
 #include "textfiles/detail/file_io.h"
 
 namespace orv {

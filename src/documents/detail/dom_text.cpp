@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/primitives.h"
+#include "core/textshape.h"
 #include "documents/detail/dom_walk.h"
 #include "documents/detail/spreadsheet_markup.h"
 #include "documents/dom.h"
