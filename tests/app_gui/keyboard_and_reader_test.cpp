@@ -37,13 +37,7 @@ class KeyboardAndReaderTest : public test::ShownWindowTest {
  protected:
   void SetUp() override {
     ShownWindowTest::SetUp();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
-    // Both option tabs show their rows.
-    for (std::int32_t tab : {0, 1}) {
-      auto* options = qobject_cast<QAbstractButton*>(window->OptionsWidget()->TabOptionButton(tab));
-      ASSERT_NE(options, nullptr);
-      options->click();
-    }
+    OpenBothOptionTabs();
   }
   // The widgets Tab visits from the file list on, until it comes back to the list.
   std::vector<QWidget*> TabRound() {

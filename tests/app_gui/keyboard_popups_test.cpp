@@ -38,13 +38,7 @@ class KeyboardPopupsTest : public test::ShownWindowTest {
  protected:
   void SetUp() override {
     ShownWindowTest::SetUp();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
-    // Both option tabs show their lists.
-    for (std::int32_t tab : {0, 1}) {
-      auto* options = qobject_cast<QAbstractButton*>(window->OptionsWidget()->TabOptionButton(tab));
-      ASSERT_NE(options, nullptr);
-      options->click();
-    }
+    OpenBothOptionTabs();
   }
   // Tab from the focused widget until the focus is on a widget the test wants; null after a
   // whole round without it.

@@ -2,7 +2,9 @@
 // showing hooks are cleared afterwards.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -11,6 +13,7 @@
 #include "filelist/widgets/columns_dialog.h"
 #include "filelist/widgets/file_list_widget.h"
 #include "filelist/widgets/filter_dialog.h"
+#include "settingsui/widgets/settings_container_widget.h"
 #include "window_fixture.h"
 
 namespace orv::test {
@@ -28,6 +31,15 @@ class ShownWindowTest : public WindowTest {
     TFileFilterOptionsDialog::OnShowing = nullptr;
     TFileListViewColumnsDialog::OnShowing = nullptr;
     WindowTest::TearDown();
+  }
+  // Waits for the window to come up and opens both option tabs, so that their rows show.
+  void OpenBothOptionTabs() {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 60000));
+    for (std::int32_t tab : {0, 1}) {
+      auto* options = qobject_cast<QAbstractButton*>(window->OptionsWidget()->TabOptionButton(tab));
+      ASSERT_NE(options, nullptr);
+      options->click();
+    }
   }
   // Opens the code page dialog through the window's first code page chooser, runs `look` on
   // it once it is shown, and closes it; false when the window has no chooser.
