@@ -300,10 +300,11 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
 
 // SIGTERM at moments spread over runs that rewrite many files on several threads (some with a
 // second name, rewritten in place), each a moment the run is stopped (every thread) with a
-// file open for writing: every run is cut off in a rewrite, every file keeps its old bytes or
-// has all its new ones, and no temporary file or old content stays unless a line names it,
-// whole and escaped. The moment is the n-th time the run is seen so, n drawn at random; every
-// other run is cut off in a rewrite in place.
+// file open for writing: every file keeps its old bytes or has all its new ones, and no
+// temporary file or old content stays unless a line names it, whole and escaped. The moment is
+// the n-th time the run is seen so, n drawn at random (earlier for a run that ended before);
+// every other trial is cut off in a rewrite in place. Runs are cut off in a rewrite in place
+// and in one of a new file, at least once each.
 TEST(BatchOverlap, SigtermAtRandomMoments) {
   constexpr int kFiles = 240;
   std::string text;
@@ -322,61 +323,73 @@ TEST(BatchOverlap, SigtermAtRandomMoments) {
   };
   const std::vector<std::string> args = {"-batch", ".", "filter-ext=txt", "enc-read=windows-1252", "enc=utf-16le"};
   std::mt19937 random(15);
+  int cutRuns = 0;
+  int cutInPlace = 0;
   for (int trial = 0; trial < 10; ++trial) {
-    TempTree tree;
-    ASSERT_TRUE(tree.Ok());
-    setup(tree);
-    // The run writes its output to files outside the folder it converts.
-    const std::string scratch = tree.Folder(".scratch");
-    const std::string root = std::filesystem::canonical(tree.Root()).string();
-    const int skip = std::uniform_int_distribution<int>(0, 30)(random);
-    const test::StartedProgram run = test::StartOrvalisProgram(args, scratch, tree.Root(), kOverlapEnvironment);
     // Every other trial is cut off in a rewrite in place (a file with a second name written
     // through its own name, not a temporary file or the copy of its old bytes).
     const bool inPlace = trial % 2 == 0;
-    const bool cut = test::StopWhen(
-        run.pid,
-        [&] {
-          for (const test::WrittenFile& file : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
-            const std::string name = std::filesystem::path(file.path).filename().string();
-            if (!inPlace || (!name.starts_with("#") && name.find(".tmp-") == std::string::npos &&
-                             !name.starts_with(".orvalis-old-"))) {
-              return true;
+    // A run that ends before the moment drawn is run again with an earlier one, down to the
+    // first time it is seen so; a run that ends even before that has converted every file.
+    for (int skip = std::uniform_int_distribution<int>(0, 30)(random);; skip /= 2) {
+      TempTree tree;
+      ASSERT_TRUE(tree.Ok());
+      setup(tree);
+      // The run writes its output to files outside the folder it converts.
+      const std::string scratch = tree.Folder(".scratch");
+      const std::string root = std::filesystem::canonical(tree.Root()).string();
+      const test::StartedProgram run = test::StartOrvalisProgram(args, scratch, tree.Root(), kOverlapEnvironment);
+      const bool cut = test::StopWhen(
+          run.pid,
+          [&] {
+            for (const test::WrittenFile& file : test::FilesWrittenBelow(run.pid, root, root + "/.scratch")) {
+              const std::string name = std::filesystem::path(file.path).filename().string();
+              if (!inPlace || (!name.starts_with("#") && name.find(".tmp-") == std::string::npos &&
+                               !name.starts_with(".orvalis-old-"))) {
+                return true;
+              }
             }
-          }
-          return false;
-        },
-        skip);
-    if (cut) {
-      (void)::kill(run.pid, SIGTERM);
-      (void)::kill(run.pid, SIGCONT);
-    }
-    int signal = 0;
-    const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
-    EXPECT_TRUE(cut) << "trial " << trial << ": the run ended before it was seen rewriting a file"
-                     << (inPlace ? " in place " : " ") << skip + 1 << " times";
-    EXPECT_EQ(signal, SIGTERM) << "trial " << trial << ": " << r.err;
-    for (const std::string& name : test::WriterFilesIn(tree.Root())) {
-      EXPECT_NE(r.err.find(name), std::string::npos) << "trial " << trial << ": " << name << " is left unnamed";
-    }
-    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
-    for (const std::string& errLine : test::OutputLines(r.err)) {
-      // The second names of files are named, as the search leaves them out.
-      if (errLine.find(": skipped: another name of the listed file " + tree.Root() + "/") != std::string::npos) continue;
-      // Only a file whose old bytes could not go back is named, with both names whole.
-      EXPECT_TRUE(errLine.starts_with("orvalis: stopped while rewriting " + tree.Root() + "/") &&
-                  errLine.find("; its old content is kept in " + tree.Root() + "/.orvalis-old-") != std::string::npos)
-          << errLine;
-    }
-    for (int i = 0; i < kFiles; ++i) {
-      const std::string name = fileName(i);
-      const std::string bytes = ReadBytes(tree.Path(name));
-      EXPECT_TRUE(bytes == text || bytes == converted) << "trial " << trial << ": " << name << ", " << bytes.size();
-      if (i % 10 == 0) {
-        EXPECT_EQ(OverlapStat(tree.Path(name)).st_ino, OverlapStat(tree.Path("h" + std::to_string(i) + ".txt")).st_ino);
+            return false;
+          },
+          skip);
+      if (cut) {
+        (void)::kill(run.pid, SIGTERM);
+        (void)::kill(run.pid, SIGCONT);
+        ++cutRuns;
+        if (inPlace) ++cutInPlace;
       }
+      int signal = 0;
+      const test::ProgramResult r = test::FinishOrvalisProgram(run, &signal);
+      const std::string where = "trial " + std::to_string(trial) + (cut ? ", cut off at sighting " : ", ended before sighting ") +
+                                std::to_string(skip + 1) + ": ";
+      EXPECT_EQ(signal, cut ? SIGTERM : 0) << where << r.err;
+      if (!cut) EXPECT_EQ(r.exitStatus, 0) << where << r.err;
+      for (const std::string& name : test::WriterFilesIn(tree.Root())) {
+        EXPECT_NE(r.err.find(name), std::string::npos) << where << name << " is left unnamed";
+      }
+      EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+      for (const std::string& errLine : test::OutputLines(r.err)) {
+        // The second names of files are named, as the search leaves them out.
+        if (errLine.find(": skipped: another name of the listed file " + tree.Root() + "/") != std::string::npos) continue;
+        // Only a file whose old bytes could not go back is named, with both names whole.
+        EXPECT_TRUE(errLine.starts_with("orvalis: stopped while rewriting " + tree.Root() + "/") &&
+                    errLine.find("; its old content is kept in " + tree.Root() + "/.orvalis-old-") != std::string::npos)
+            << errLine;
+      }
+      for (int i = 0; i < kFiles; ++i) {
+        const std::string name = fileName(i);
+        const std::string bytes = ReadBytes(tree.Path(name));
+        EXPECT_TRUE(bytes == converted || (cut && bytes == text)) << where << name << ", " << bytes.size();
+        if (i % 10 == 0) {
+          EXPECT_EQ(OverlapStat(tree.Path(name)).st_ino, OverlapStat(tree.Path("h" + std::to_string(i) + ".txt")).st_ino);
+        }
+      }
+      if (cut || skip == 0) break;
     }
   }
+  EXPECT_GE(cutInPlace, 1) << "no run was cut off in a rewrite in place";
+  EXPECT_GE(cutRuns - cutInPlace, 1) << "no run was cut off in a rewrite";
+  std::printf("%d of the trials cut off in a rewrite, %d of them in place\n", cutRuns, cutInPlace);
 }
 
 // SIGKILL while a file with two names is rewritten in place, between the two pieces of its
