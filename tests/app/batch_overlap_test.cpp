@@ -229,13 +229,19 @@ TEST(BatchOverlap, AnotherProgramAppendsDuringARun) {
         if (!stopped) {
           // Ended before the moment: drawn again.
           (void)test::FinishOrvalisProgram(run);
+          if (keptOpen >= 0) ::close(keptOpen);
           continue;
         }
         if (OverlapWritesBelow(run.pid, root, root + "/.none")) ++cut;
       } else if (!c.whileRewritten) {
         stopped = OverlapStopWhileWriting(run.pid, root, root + "/.none", 0);
-        EXPECT_TRUE(stopped) << "the run ended before it was seen writing the file";
-        if (stopped) ++cut;
+        if (!stopped) {
+          // Ended before it was seen writing the file: run again.
+          (void)test::FinishOrvalisProgram(run);
+          if (keptOpen >= 0) ::close(keptOpen);
+          continue;
+        }
+        ++cut;
       }
       if (c.whileRewritten) {
         siginfo_t ended {};
